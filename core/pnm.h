@@ -1,0 +1,18 @@
+// Portable anymap input and output: P1..P6 read into an 8-bit grey pixmap
+// from a file, from standard input ("-") or through the conversion command
+// that the file name's suffix picks; raw PGM, PBM and PPM written.
+#pragma once
+
+#include <cstdio>
+
+#include "core/pixel.h"
+
+// The command of the first suffix found anywhere in the name, or null.
+const char* testsuffix(const char* name);
+// Next header or plain-data character with comments removed; EOF at the end.
+int read_char(std::FILE* f);
+// Reads one page into p (new buffer owned by the caller) or ends the run.
+void readpgm(const char* name, pixmap* p, int verbose);
+int writepgm(const char* name, pixmap* p);
+int writepbm(const char* name, pixmap* p);  // packs p's buffer in place
+int writeppm(const char* name, pixmap* p);

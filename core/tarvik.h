@@ -1,0 +1,16 @@
+// The driver: command line into the job record, banner and usage text, run
+// timer, choice of page reader and printing of the recognised text lines.
+#pragma once
+
+#include <sys/time.h>
+
+#include "core/job.h"
+
+void process_arguments(job_record* job, int argc, char** argv);
+void out_version(int hint);
+[[noreturn]] void help();
+void mark_start(job_record* job);
+void mark_end(job_record* job);
+int timeval_subtract(timeval* result, timeval* later, timeval* earlier);
+void read_picture(job_record* job);
+void print_output(job_record* job);
