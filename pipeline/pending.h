@@ -1,0 +1,15 @@
+// Pipeline passes that are not built yet; each keeps its final name and
+// signature and does nothing.
+#pragma once
+
+#include "core/job.h"
+#include "core/pixel.h"
+
+int detect_barcode(job_record* job);
+int remove_pictures(job_record* job);
+int divide_vert_glued_boxes(pixmap* page, int mode);
+int remove_melted_serifs(pixmap* page);
+int glue_broken_chars(pixmap* page);
+int try_to_divide_boxes(pixmap* page, int mode);
+int context_correction(pixmap* page);
+int load_db();
