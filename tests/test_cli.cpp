@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstring>
 #include <map>
 #include <regex>
 #include <string>
@@ -288,4 +289,77 @@ TEST(Cli, TimevalSubtract) {
     EXPECT_EQ(result.tv_sec, r.result.tv_sec);
     EXPECT_EQ(result.tv_usec, r.result.tv_usec);
   }
+}
+
+TEST(Cli, PrintOutputEndsLinesByFormat) {
+  struct row {
+    int out_format;
+    std::vector<const char*> lines;
+    std::string out;
+  };
+  const row rows[] = {
+      {2, {"Hello", "", "%s world"}, "Hello<br />\n<br />\n%s world<br />\n"},
+      {0, {"Hello", "", "%s world"}, "Hello\n\n%s world\n"},
+      {4, {"x"}, "x\n"},
+      {2, {}, ""},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.out_format);
+    job_record job;
+    job_init(&job);
+    job_record* const saved = JOB;
+    JOB = &job;
+    job.out_format = r.out_format;
+    for (const char* line : r.lines) ASSERT_EQ(list_app(&job.text_lines, strdup(line)), 0);
+    testing::internal::CaptureStdout();
+    print_output(&job);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), r.out);
+    EXPECT_EQ(job.text_lines.first, nullptr);
+    EXPECT_EQ(job.text_lines.count, 0);
+    JOB = saved;
+    job_free(&job);
+  }
+}
+
+// The reader is chosen by the name: ".pcx" anywhere (case-sensitive) picks
+// the PCX reader, which refuses an anymap; any other name the anymap reader.
+TEST(Cli, ReaderChosenByName) {
+  temp_dir dir;
+  const std::string page = read_file(word_page);
+  for (const char* name : {"a.pcx.pgm", "A.PCX", "b.pgm"}) write_file(dir.file(name), page);
+  struct row {
+    const char* name;
+    bool pcx;
+  };
+  for (const row r : {row{"a.pcx.pgm", true}, row{"A.PCX", false}, row{"b.pgm", false}}) {
+    SCOPED_TRACE(r.name);
+    const run_result got = run_tarvik({r.name}, dir.path.string());
+    EXPECT_EQ(got.status, r.pcx ? 1 : 0) << got.err;
+    EXPECT_EQ(got.err.find("ERROR pcx") != std::string::npos, r.pcx) << got.err;
+    EXPECT_EQ(got.err.find("ERROR pnm"), std::string::npos) << got.err;
+  }
+}
+
+// The same page gives the same lines in HTML and in UTF-8, each HTML line
+// with "<br />" before its newline.
+TEST(Cli, HtmlLinesEndWithBreak) {
+  temp_dir dir;
+  const run_result plain = run_tarvik({"-f", "UTF8", word_page}, dir.path.string());
+  const run_result html = run_tarvik({"-f", "HTML", word_page}, dir.path.string());
+  ASSERT_EQ(plain.status, 0);
+  ASSERT_EQ(html.status, 0);
+  const auto lines = [](const std::string& text) {
+    std::vector<std::string> v;
+    for (std::size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1)
+      v.push_back(text.substr(at, end - at));
+    return v;
+  };
+  const std::vector<std::string> p = lines(plain.out), h = lines(html.out);
+  ASSERT_FALSE(p.empty());
+  ASSERT_EQ(p.size(), h.size());
+  for (std::size_t i = 0; i < p.size(); ++i) {
+    EXPECT_FALSE(p[i].ends_with("<br />")) << p[i];
+    EXPECT_TRUE(h[i].ends_with("<br />")) << h[i];
+  }
+  EXPECT_TRUE(plain.out.ends_with("\n"));
 }
