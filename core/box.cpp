@@ -3,13 +3,16 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "core/pixel.h"
 
 box* malloc_box(const box* source) {
   box* b = static_cast<box*>(std::malloc(sizeof(box)));
   if (!b) return nullptr;
-  *b = source ? *source : box{};
+  // Byte copies: the record is plain data, and its padding is defined too.
+  if (source) std::memcpy(b, source, sizeof(box));
+  else std::memset(b, 0, sizeof(box));
   return b;
 }
 
