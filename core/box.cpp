@@ -1,8 +1,56 @@
 #include "core/box.h"
 
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
-// Placeholder bodies.
-box* malloc_box(const box*) { return nullptr; }
-void free_box(box* b) { if (b) std::free(b->object); std::free(b); }
+#include <cstring>
+
+#include "core/pixel.h"
+
+box* malloc_box(const box* source) {
+  box* b = static_cast<box*>(std::malloc(sizeof(box)));
+  if (!b) return nullptr;
+  // Byte copies: the record is plain data, and its padding is defined too.
+  if (source) std::memcpy(b, source, sizeof(box));
+  else std::memset(b, 0, sizeof(box));
+  return b;
+}
+
+void free_box(box* b) {
+  if (!b) return;
+  std::free(b->object);
+  std::free(b);
+}
+
 void free_box_data(void* data) { free_box(static_cast<box*>(data)); }
-int copybox(const pixmap*, int, int, int, int, pixmap*, std::size_t) { return 1; }
+
+namespace {
+
+// pixel() of a position given in 64 bits; positions beyond int are outside.
+int pixel_at(const pixmap* source, std::int64_t x, std::int64_t y) {
+  constexpr std::int64_t lo = INT32_MIN;
+  constexpr std::int64_t hi = INT32_MAX;
+  if (x < lo || x > hi || y < lo || y > hi) return 248;
+  return pixel(source, static_cast<int>(x), static_cast<int>(y));
+}
+
+}  // namespace
+
+int copybox(const pixmap* source, int x, int y, int w, int h, pixmap* target, std::size_t capacity) {
+  const bool refused = !target || !target->p || w < 0 || h < 0 ||
+                       static_cast<std::uint64_t>(w) * static_cast<std::uint64_t>(h) > capacity;
+  if (refused) {
+    std::fprintf(stderr, " error-copybox x=%5d %5d  d=%5d %5d\n", x, y, w, h);
+    return 1;
+  }
+  target->x = w;
+  target->y = h;
+  target->bytes_per_pixel = 1;
+  const std::size_t width = static_cast<std::size_t>(w);
+  for (int j = 0; j < h; j++) {
+    unsigned char* row = target->p + static_cast<std::size_t>(j) * width;
+    for (int i = 0; i < w; i++)
+      row[i] = static_cast<unsigned char>(pixel_at(source, std::int64_t{x} + i, std::int64_t{y} + j));
+  }
+  return 0;
+}

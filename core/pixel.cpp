@@ -1,0 +1,142 @@
+#include "core/pixel.h"
+
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/job.h"
+
+namespace {
+
+constexpr int OUTSIDE = 248;     // what every position outside an image reads as
+constexpr int GREY_MASK = 0xF8;  // bits 7..3: the grey; bits 2..0: markers
+constexpr int MARK_MASK = 7;
+constexpr int FILTER_FAX = 1;
+constexpr int FILTER_TREE = 2;
+constexpr int FAX_INK = 64;      // what a gap pixel closed by the fax filter reads as
+
+// The tree filter's patterns: 0 paper, 1 ink, 2 either; rows top to bottom.
+constexpr unsigned char filt3[6][9] = {
+    {0, 0, 0, 0, 0, 1, 1, 0, 0},
+    {0, 0, 0, 1, 0, 1, 0, 0, 0},
+    {1, 0, 0, 0, 0, 1, 0, 0, 0},
+    {1, 1, 0, 0, 1, 0, 2, 1, 1},
+    {0, 0, 1, 0, 0, 0, 2, 1, 0},
+    {0, 1, 0, 0, 0, 0, 1, 2, 0},
+};
+
+// Tree node values.
+constexpr unsigned char NODE_NONE = 0;
+constexpr unsigned char NODE_INK_LEAF = 1;  // also every inner node on a path
+constexpr unsigned char NODE_PAPER_LEAF = 2;
+
+unsigned char tree[TREE_ARRAY_SIZE];
+int tree_generated = 0;
+
+// Impossible states: report as the rest of the program does and stop.
+void check(bool ok, const char* what, unsigned line) {
+  if (ok) return;
+  std::fprintf(stderr, "Assertion failed: %s, file %s, line %u\n", what, __FILE__, line);
+  std::abort();
+}
+
+bool inside(const pixmap* p, int x, int y) {
+  return x >= 0 && y >= 0 && x < p->x && y < p->y;
+}
+
+unsigned char& byte_at(const pixmap* p, int x, int y) {
+  return p->p[static_cast<std::size_t>(x) + static_cast<std::size_t>(y) * static_cast<std::size_t>(p->x)];
+}
+
+bool usable(const pixmap* p) { return p && p->p; }
+
+// Both filters judge ink by bit 7 of the byte, not by the job's threshold.
+bool ink_byte(unsigned char b) { return b < 128; }
+
+// A neighbour for the fax filter; outside the image counts as paper.
+bool fax_ink(const pixmap* p, int x, int y) { return inside(p, x, y) && ink_byte(byte_at(p, x, y)); }
+
+// A neighbour for the tree filter; outside the image counts as ink.
+bool tree_ink(const pixmap* p, int x, int y) { return !inside(p, x, y) || ink_byte(byte_at(p, x, y)); }
+
+int job_filter() { return JOB ? JOB->tmp.pixel_filter : 0; }
+int job_cs() { return JOB ? JOB->cs : 0; }
+
+void generate_tree() {
+  for (unsigned char& node : tree) node = NODE_NONE;
+  for (const auto& pattern : filt3) rec_generate_tree(tree, pattern, 0, -1);
+  tree_generated = 1;
+}
+
+}  // namespace
+
+int pixel(const pixmap* p, int x, int y) {
+  if (!usable(p) || !inside(p, x, y)) return OUTSIDE;
+  const int filter = job_filter();
+  if (filter & FILTER_TREE) return pixel_filter_by_tree(p, x, y);
+  const bool off_border = x >= 1 && x <= p->x - 2 && y >= 1 && y <= p->y - 2;
+  if ((filter & FILTER_FAX) && off_border) return pixel_faxfilter(p, x, y);
+  return byte_at(p, x, y) & GREY_MASK;
+}
+
+void put(pixmap* p, int x, int y, int and_mask, int or_bits) {
+  if (!usable(p) || !inside(p, x, y)) return;
+  unsigned char& b = byte_at(p, x, y);
+  b = static_cast<unsigned char>((b & and_mask) | or_bits);
+}
+
+int marked(const pixmap* p, int x, int y) {
+  if (!usable(p) || !inside(p, x, y)) return 0;
+  return byte_at(p, x, y) & MARK_MASK;
+}
+
+int pixel_faxfilter(const pixmap* p, int x, int y) {
+  if (!usable(p) || !inside(p, x, y)) return OUTSIDE;
+  const int g = byte_at(p, x, y) & GREY_MASK;
+  if (ink_byte(static_cast<unsigned char>(g))) return g;
+  const bool below = fax_ink(p, x, y + 1);
+  if (below && fax_ink(p, x + 1, y) && !fax_ink(p, x + 1, y + 1)) return FAX_INK;
+  if (below && fax_ink(p, x - 1, y) && !fax_ink(p, x - 1, y + 1)) return FAX_INK;
+  return g;
+}
+
+void rec_generate_tree(unsigned char* tree_nodes, const unsigned char* pattern, int depth, int node) {
+  check(depth >= 0 && depth <= 9, "i >= 0 && i <= 9", __LINE__);
+  check(node < TREE_ARRAY_SIZE, "n < TREE_ARRAY_SIZE", __LINE__);
+  check(node >= (depth == 9 ? 0 : -1), "n >= 0", __LINE__);
+  if (depth == 9) {
+    tree_nodes[node] = pattern[4] != 0 ? NODE_INK_LEAF : NODE_PAPER_LEAF;
+    return;
+  }
+  if (node != -1) tree_nodes[node] = NODE_INK_LEAF;
+  const int paper_child = 2 * node + 2;
+  const int ink_child = 2 * node + 3;
+  switch (pattern[depth]) {
+    case 0:
+      rec_generate_tree(tree_nodes, pattern, depth + 1, paper_child);
+      break;
+    case 1:
+      rec_generate_tree(tree_nodes, pattern, depth + 1, ink_child);
+      break;
+    default:
+      rec_generate_tree(tree_nodes, pattern, depth + 1, paper_child);
+      rec_generate_tree(tree_nodes, pattern, depth + 1, ink_child);
+      break;
+  }
+}
+
+int pixel_filter_by_tree(const pixmap* p, int x, int y) {
+  if (!usable(p) || !inside(p, x, y)) return OUTSIDE;
+  const int g = byte_at(p, x, y) & GREY_MASK;
+  if (!tree_generated) generate_tree();
+  int node = -1;
+  for (int dy = -1; dy <= 1; dy++) {
+    for (int dx = -1; dx <= 1; dx++) {
+      node = 2 * node + (tree_ink(p, x + dx, y + dy) ? 3 : 2);
+      if (tree[node] == NODE_NONE) return g;
+    }
+  }
+  check(node < TREE_ARRAY_SIZE, "n < TREE_ARRAY_SIZE", __LINE__);
+  check(tree[node] <= NODE_PAPER_LEAF, "tree[n] == 0 || tree[n] == 1 || tree[n] == 2", __LINE__);
+  return tree[node] == NODE_INK_LEAF ? job_cs() : 0;
+}
