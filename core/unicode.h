@@ -24,6 +24,7 @@ enum : int { ISO8859_1 = 0, TeX = 1, HTML = 2, SGML = 3, UTF8 = 4, ASCII = 5 };
 // Combines a base code with a modifier; unknown pairs give the base back.
 charcode compose(unsigned code, unsigned modifier);
 
-// The text of a code in a format; from a ring of eight slots, so at most
-// eight results stay valid at once.
+// The text of a code in a format (any value outside 0..5 is UTF8); from a
+// ring of eight slots, so at most eight results stay valid at once. UTF-8
+// output is always valid: a lone surrogate is written as U+FFFD.
 const char* decode(unsigned code, int format);
