@@ -1,0 +1,251 @@
+// Line, run and crossing measures: straight-line colour shares, colours in a
+// rectangle, crossings along a line, run lengths, the colour-steered walk and
+// the edge walk between two points. All pixels are read through pixel(); none
+// of these functions writes pixels or keeps state.
+#include <cassert>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/fatal.h"
+#include "engine/measures.h"
+
+namespace {
+
+bool inside(const pixmap* p, int x, int y) { return x >= 0 && y >= 0 && x < p->x && y < p->y; }
+
+bool is_ink(const pixmap* p, int x, int y, int cs) { return pixel(p, x, y) < cs; }
+
+long long span(int a, int b) { return std::llabs(static_cast<long long>(b) - a); }
+
+// Width times height of an inclusive rectangle, saturated instead of
+// overflowing; 0 when it is empty.
+std::uint64_t rectangle_area(int xa, int xb, int ya, int yb) {
+  if (xb < xa || yb < ya) return 0;
+  const std::uint64_t w = static_cast<std::uint64_t>(static_cast<long long>(xb) - xa + 1);
+  const std::uint64_t h = static_cast<std::uint64_t>(static_cast<long long>(yb) - ya + 1);
+  std::uint64_t area = 0;
+  if (__builtin_mul_overflow(w, h, &area)) return UINT64_MAX;
+  return area;
+}
+
+// A step cap that no terminating walk over `states` states reaches.
+std::uint64_t step_cap(std::uint64_t states, std::uint64_t factor) {
+  std::uint64_t cap = 0;
+  if (__builtin_mul_overflow(states, factor, &cap) || cap > UINT64_MAX - factor) return UINT64_MAX;
+  return cap + factor;
+}
+
+// The Bresenham walk shared by get_line and get_line2: calls visit(x, y,
+// x_major) for every pixel from the start to the end point, the end points
+// exchanged first so that the major coordinate increases.
+template <typename Visit>
+void walk_line(int xa, int ya, int xb, int yb, Visit visit) {
+  const bool x_major = span(xa, xb) > span(ya, yb);
+  if (x_major ? xb < xa : yb < ya) {
+    swap(&xa, &xb);
+    swap(&ya, &yb);
+  }
+  int major = x_major ? xa : ya;
+  const int major_end = x_major ? xb : yb;
+  int minor = x_major ? ya : xa;
+  const int minor_end = x_major ? yb : xb;
+  const int minor_step = minor_end > minor ? 1 : -1;
+  const long long dmaj = span(major, major_end);
+  const long long dmin = span(minor, minor_end);
+  long long d = 2 * dmin - dmaj;
+  for (long long i = 0; i <= dmaj; ++i) {
+    if (x_major) visit(major, minor, true);
+    else visit(minor, major, false);
+    if (i == dmaj) break;  // no step beyond the end point
+    ++major;
+    if (d > 0) {
+      minor += minor_step;
+      d += 2 * (dmin - dmaj);
+    } else {
+      d += 2 * dmin;
+    }
+  }
+}
+
+// Scale with bit 0 cleared, times matching, over all visited pixels.
+int share(int scale, long long matching, long long visited) {
+  return static_cast<int>(static_cast<long long>(scale & ~1) * matching / visited);
+}
+
+}  // namespace
+
+void swap(int* a, int* b) {
+  const int t = *a;
+  *a = *b;
+  *b = t;
+}
+
+int get_line(int xa, int ya, int xb, int yb, const pixmap* p, int cs, int scale) {
+  const bool count_ink = (scale & 1) == 0;
+  long long matching = 0, visited = 0;
+  walk_line(xa, ya, xb, yb, [&](int x, int y, bool) {
+    ++visited;
+    if (is_ink(p, x, y, cs) == count_ink) ++matching;
+  });
+  return share(scale, matching, visited);
+}
+
+int get_line2(int xa, int ya, int xb, int yb, const pixmap* p, int cs, int scale) {
+  const bool count_ink = (scale & 1) == 0;
+  auto counted = [&](int x, int y) { return is_ink(p, x, y, cs) == count_ink; };
+  long long matching = 0, visited = 0;
+  int t = 3;  // bit 1: the near side still holds the colour, bit 2: the far side
+  walk_line(xa, ya, xb, yb, [&](int x, int y, bool x_major) {
+    ++visited;
+    if (counted(x, y)) {
+      t = 3;
+      ++matching;
+      return;
+    }
+    const int near_x = x_major ? x : x + 1, near_y = x_major ? y + 1 : y;
+    const int far_x = x_major ? x : x - 1, far_y = x_major ? y - 1 : y;
+    if (!counted(near_x, near_y)) t &= ~1;
+    if (!counted(far_x, far_y)) t &= ~2;
+    if (t != 0) ++matching;
+  });
+  return share(scale, matching, visited);
+}
+
+int get_bw(int xa, int xb, int ya, int yb, const pixmap* p, int cs, int mask) {
+  if (xa < 0) xa = 0;
+  if (xb >= p->x) xb = p->x - 1;
+  if (ya < 0) ya = 0;
+  if (yb >= p->y) yb = p->y - 1;
+  int found = 0;
+  for (int y = ya; y <= yb; ++y) {
+    for (int x = xa; x <= xb; ++x) {
+      found |= is_ink(p, x, y, cs) ? 1 : 2;
+      if ((found & mask) == mask) return mask;
+    }
+  }
+  return found & mask;
+}
+
+int num_cross(int xa, int xb, int ya, int yb, const pixmap* p, int cs) {
+  const long long dx = static_cast<long long>(xb) - xa;
+  const long long dy = static_cast<long long>(yb) - ya;
+  const long long n = span(xa, xb) > span(ya, yb) ? span(xa, xb) : span(ya, yb);
+  int count = 0;
+  bool before_ink = false;  // the point before the first counts as paper
+  for (long long i = 0; i <= n; ++i) {
+    const int x = n == 0 ? xa : static_cast<int>(xa + i * dx / n);
+    const int y = n == 0 ? ya : static_cast<int>(ya + i * dy / n);
+    const bool ink_here = is_ink(p, x, y, cs);
+    if (ink_here && !before_ink) ++count;
+    before_ink = ink_here;
+  }
+  return count;
+}
+
+namespace {
+
+// One scan of the run chain: its step and the bound it keeps to.
+struct run_scan {
+  int direction;
+  int dx, dy;
+};
+
+// The scans of loop() in chain order: up, down, left, right.
+constexpr run_scan run_chain[] = {{UP, 0, -1}, {DOWN, 0, 1}, {LEFT, -1, 0}, {RIGHT, 1, 0}};
+
+bool within_scan_bound(const pixmap* p, const run_scan& scan, int x, int y) {
+  switch (scan.direction) {
+    case UP: return y >= 0;
+    case DOWN: return y < p->y;
+    case LEFT: return x >= 0;
+    default: return x < p->x;
+  }
+}
+
+}  // namespace
+
+int loop(const pixmap* p, int x, int y, int max, int cs, int colour, int direction) {
+  if (!inside(p, x, y) || direction < UP || direction > LEFT || max <= 0) return 0;
+  auto matches = [&](int px, int py) {
+    const bool ink_here = is_ink(p, px, py, cs);
+    return (colour == ink && ink_here) || (colour == paper && !ink_here);
+  };
+  int first = 0;
+  while (run_chain[first].direction != direction) ++first;
+  int count = 0;
+  for (int k = first; k < 4; ++k) {
+    const run_scan& scan = run_chain[k];
+    while (count < max && within_scan_bound(p, scan, x, y) && matches(x, y)) {
+      ++count;
+      x += scan.dx;
+      y += scan.dy;
+    }
+  }
+  return count;
+}
+
+void turmite(const pixmap* p, int* x, int* y, int xa, int xb, int ya, int yb, int cs, int rw, int rb) {
+  if (!inside(p, xa, ya)) return;
+  // Every walk with a valid pair of directions visits a position at most
+  // once; the cap only ends walks that would circle for ever.
+  const std::uint64_t cap = step_cap(rectangle_area(xa, xb, ya, yb), 2);
+  for (std::uint64_t steps = 0; steps < cap; ++steps) {
+    if (*x < xa || *x > xb || *y < ya || *y > yb) return;
+    switch (is_ink(p, *x, *y, cs) ? rb : rw) {
+      case UP: --*y; break;
+      case DOWN: ++*y; break;
+      case RIGHT: ++*x; break;
+      case LEFT: --*x; break;
+      case STOP: return;
+      default: assert(!"turmite: invalid direction code"); return;
+    }
+  }
+}
+
+namespace {
+
+// Headings of the edge walk as indices of the eight-step table (even ones
+// only): 0 up, 2 left, 4 down, 6 right; a higher index is a left turn.
+constexpr int edge_dx[8] = {0, -1, -1, -1, 0, 1, 1, 1};
+constexpr int edge_dy[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
+
+int mod8(int v) { return ((v % 8) + 8) % 8; }
+
+}  // namespace
+
+int joined(const pixmap* p, int xa, int ya, int xb, int yb, int cs) {
+  const bool colour = is_ink(p, xa, ya, cs);
+  const int left = xa < xb ? xa : xb, right = xa < xb ? xb : xa;
+  const int top = ya < yb ? ya : yb, bottom = ya < yb ? yb : ya;
+  auto walkable = [&](int x, int y) {
+    return x >= left && x <= right && y >= top && y <= bottom && is_ink(p, x, y, cs) == colour;
+  };
+  constexpr int heading_up = 0;
+  int x = xa, y = ya, heading = heading_up;
+  // The walk is a permutation of (position, heading) states, so it returns
+  // to its start within four steps per position; the cap is never reached.
+  const std::uint64_t cap = step_cap(rectangle_area(left, right, top, bottom), 8);
+  for (std::uint64_t steps = 0; steps < cap; ++steps) {
+    const int qx = x + edge_dx[heading], qy = y + edge_dy[heading];
+    if (walkable(qx, qy)) {
+      x = qx;
+      y = qy;
+      heading = mod8(heading + 2);
+    } else {
+      heading = mod8(heading - 2);
+    }
+    if (x == xb && y == yb) return 1;
+    if (x == xa && y == ya && heading == heading_up) return 0;
+  }
+  return 0;
+}
+
+void* xrealloc(void* block, std::size_t size) {
+  void* resized = std::realloc(block, size);
+  if (resized == nullptr && size != 0) {
+    std::fputs("insufficient memory", stderr);
+    fatal_exit(1);
+  }
+  return resized;
+}

@@ -1,0 +1,228 @@
+// Region tracing and marking: frame_nn walks the outline of a connected
+// region of one colour and marks the horizontal runs that touch it in the
+// marker bits; mark_nn is its plain entry point; num_hole and num_obj count
+// enclosed paper regions and separate ink regions on a private copy, so the
+// caller's pixmap keeps its marker bits.
+#include <cassert>
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "core/box.h"
+#include "core/job.h"
+#include "engine/measures.h"
+
+namespace {
+
+// The eight neighbour steps; a higher index turns counter-clockwise on the
+// screen (rows grow downward).
+struct step {
+  int dx, dy;
+};
+constexpr step d0[8] = {{0, -1}, {-1, -1}, {-1, 0}, {-1, 1}, {0, 1}, {1, 1}, {1, 0}, {1, -1}};
+
+int mod8(int v) { return ((v % 8) + 8) % 8; }
+
+bool inside(const pixmap* p, int x, int y) { return x >= 0 && y >= 0 && x < p->x && y < p->y; }
+
+bool is_ink(const pixmap* p, int x, int y, int cs) { return pixel(p, x, y) < cs; }
+
+// Pixmaps that the copies of the counters own, released with free.
+using scratch_bytes = std::unique_ptr<unsigned char, decltype(&std::free)>;
+
+// The region being traced: its pixmap, colour and mark, and the count of
+// pixels newly marked.
+struct region_trace {
+  pixmap* p;
+  int cs;
+  bool colour;
+  int mark;
+  long long count;
+};
+
+bool in_region(const region_trace& r, int x, int y) {
+  return inside(r.p, x, y) && is_ink(r.p, x, y, r.cs) == r.colour;
+}
+
+// Marks the run of the region's colour from (x, y) in the direction dx.
+void fill_run(region_trace& r, int x, int y, int dx) {
+  for (; in_region(r, x, y); x += dx) {
+    unsigned char& byte = r.p->p[static_cast<std::size_t>(x) + static_cast<std::size_t>(y) * r.p->x];
+    if ((byte & 7) == 0) ++r.count;
+    byte |= r.mark & 7;
+  }
+}
+
+// The end of the run of the region's colour from (x, y) in the direction dx.
+int run_end(const region_trace& r, int x, int y, int dx) {
+  while (in_region(r, x + dx, y)) x += dx;
+  return x;
+}
+
+constexpr int turn_limit = 64;
+
+// Eight headings per pixel of the pixmap, saturated instead of overflowing.
+std::uint64_t walk_cap(const pixmap* p) {
+  const std::uint64_t area = static_cast<std::uint64_t>(p->x) * static_cast<std::uint64_t>(p->y);
+  std::uint64_t cap = 0;
+  if (__builtin_mul_overflow(area, std::uint64_t{8}, &cap) || cap > UINT64_MAX - 8) return UINT64_MAX;
+  return cap + 8;
+}
+
+}  // namespace
+
+int frame_nn(pixmap* p, int x, int y, int* x0, int* x1, int* y0, int* y1, int cs, int mark, int turn) {
+  if (!inside(p, x, y) || marked(p, x, y)) return 0;
+  region_trace r{p, cs, is_ink(p, x, y, cs), mark, 0};
+  int lx = x, ly = y;  // leftmost point met by pass 0
+  // A pass that returns to its start visits each (position, heading) state at
+  // most once; the cap only ends a walk caught in a cycle.
+  const std::uint64_t cap = walk_cap(p);
+  for (int pass = 0; pass < 2; ++pass) {
+    const int first_heading = mod8(4 * pass - turn);
+    const int sx = pass == 0 ? run_end(r, x, y, 1) : run_end(r, lx, ly, -1);
+    const int sy = pass == 0 ? y : ly;
+    int cx = sx, cy = sy, heading = first_heading, s = 0;
+    for (std::uint64_t steps = 0; steps < cap; ++steps) {
+      if (pass == 0 && cx < lx) {
+        lx = cx;
+        ly = cy;
+      }
+      if (d0[heading].dy < 0) fill_run(r, cx, cy, -1);
+      if (d0[heading].dy > 0) fill_run(r, cx, cy, 1);
+      const int nx = cx + d0[heading].dx, ny = cy + d0[heading].dy;
+      if (in_region(r, nx, ny)) {
+        cx = nx;
+        cy = ny;
+        heading = mod8(heading - 2);
+        s += 2;
+        if (cx < *x0) *x0 = cx;
+        if (cx > *x1) *x1 = cx;
+        if (cy < *y0) *y0 = cy;
+        if (cy > *y1) *y1 = cy;
+      } else {
+        heading = mod8(heading + 2 - turn);
+        s += turn - 2;
+      }
+      if (cx == sx && cy == sy && heading == first_heading) break;
+      if (s < -turn_limit || s > turn_limit) break;
+    }
+    // Pass 0 went round the outer outline when it turned counter-clockwise;
+    // otherwise it went round a hole's rim and pass 1 traces the outline.
+    if (pass == 0 && s < 0) break;
+  }
+  return r.count > INT_MAX ? INT_MAX : static_cast<int>(r.count);
+}
+
+int mark_nn(pixmap* p, int x, int y, int cs, int mark) {
+  assert(JOB);
+  if (!inside(p, x, y) || marked(p, x, y)) return 0;
+  int x0 = x, x1 = x, y0 = y, y1 = y;
+  return frame_nn(p, x, y, &x0, &x1, &y0, &y1, cs, mark, JOB->tmp.pixel_filter & 1);
+}
+
+void clr_bits(pixmap* p, int x0, int x1, int y0, int y1) {
+  if (x0 < 0) x0 = 0;
+  if (x1 >= p->x) x1 = p->x - 1;
+  if (y0 < 0) y0 = 0;
+  if (y1 >= p->y) y1 = p->y - 1;
+  for (int y = y0; y <= y1; ++y) {
+    for (int x = x0; x <= x1; ++x) p->p[static_cast<std::size_t>(x) + static_cast<std::size_t>(y) * p->x] &= 0xF8;
+  }
+}
+
+namespace {
+
+// A private copy of a rectangle, seen through pixel(), on memory it owns.
+struct rectangle_copy {
+  scratch_bytes bytes{nullptr, &std::free};
+  pixmap image{};
+};
+
+enum class copy_result { done, no_memory, refused };
+
+// Copies the rectangle at (x0, y0), w by h pixels (w and h at least 1), into
+// `copy`. A rectangle too large for `capacity` (or for the copy's int sizes)
+// is refused with the copier's report; a failed allocation reports the skipped
+// measure.
+copy_result copy_rectangle(const pixmap* p, int x0, int y0, long long w, long long h, long long capacity,
+                           const char* measure, rectangle_copy& copy) {
+  const long long area = w > 0 && h > 0 && w <= INT_MAX && h <= INT_MAX && w <= LLONG_MAX / h ? w * h : -1;
+  if (area < 0 || area > capacity) {
+    std::fprintf(stderr, " error-copybox x=%5d %5d  d=%5lld %5lld\n", x0, y0, w, h);
+    return copy_result::refused;
+  }
+  copy.bytes.reset(static_cast<unsigned char*>(std::malloc(static_cast<std::size_t>(area))));
+  if (!copy.bytes) {
+    std::fprintf(stderr, "\nFATAL: malloc(%lld) failed, skip %s", area, measure);
+    return copy_result::no_memory;
+  }
+  copy.image.p = copy.bytes.get();
+  if (copybox(p, x0, y0, static_cast<int>(w), static_cast<int>(h), &copy.image, static_cast<std::size_t>(area)) != 0)
+    return copy_result::refused;
+  return copy_result::done;
+}
+
+constexpr int region_mark = 7;
+constexpr long long small_rectangle = 40;  // here a one-pixel hole counts
+constexpr long long object_capacity = 20000;
+
+}  // namespace
+
+int num_hole(int x0, int x1, int y0, int y1, const pixmap* p, int cs) {
+  const long long w = static_cast<long long>(x1) - x0 + 1;
+  const long long h = static_cast<long long>(y1) - y0 + 1;
+  if (w <= 2 || h <= 2) return 0;
+  rectangle_copy copy;
+  switch (copy_rectangle(p, x0, y0, w, h, LLONG_MAX, "num_hole", copy)) {
+    case copy_result::no_memory: return 0;
+    case copy_result::refused: return -1;
+    case copy_result::done: break;
+  }
+  pixmap* c = &copy.image;
+  auto mark_if_paper = [&](int x, int y) {
+    if (!is_ink(c, x, y, cs)) mark_nn(c, x, y, cs, region_mark);
+  };
+  // Paper that reaches the border is not enclosed.
+  for (int x = 0; x < c->x; ++x) {
+    mark_if_paper(x, 0);
+    mark_if_paper(x, c->y - 1);
+  }
+  for (int y = 0; y < c->y; ++y) {
+    mark_if_paper(0, y);
+    mark_if_paper(c->x - 1, y);
+  }
+  const bool small = w * h <= small_rectangle;
+  int holes = 0;
+  for (int x = 0; x < c->x; ++x) {
+    for (int y = 0; y < c->y; ++y) {
+      if (is_ink(c, x, y, cs) || marked(c, x, y)) continue;
+      if (mark_nn(c, x, y, cs, region_mark) > 1 || small) ++holes;
+    }
+  }
+  return holes;
+}
+
+int num_obj(int x0, int x1, int y0, int y1, const pixmap* p, int cs) {
+  if (x1 < x0 || y1 < y0) return 0;
+  const long long w = static_cast<long long>(x1) - x0 + 1;
+  const long long h = static_cast<long long>(y1) - y0 + 1;
+  rectangle_copy copy;
+  switch (copy_rectangle(p, x0, y0, w, h, object_capacity, "num_obj", copy)) {
+    case copy_result::no_memory: return 0;
+    case copy_result::refused: return -1;
+    case copy_result::done: break;
+  }
+  pixmap* c = &copy.image;
+  int objects = 0;
+  for (int x = 0; x < c->x; ++x) {
+    for (int y = 0; y < c->y; ++y) {
+      if (!is_ink(c, x, y, cs) || marked(c, x, y)) continue;
+      ++objects;
+      mark_nn(c, x, y, cs, region_mark);
+    }
+  }
+  return objects;
+}
