@@ -1,5 +1,6 @@
 // Pipeline passes that are not built yet; each keeps its final name and
-// signature and does nothing.
+// signature. Most do nothing; detect_lines2 finds the lines of the whole
+// zone at once.
 #pragma once
 
 #include "core/job.h"
@@ -13,3 +14,5 @@ int glue_broken_chars(pixmap* page);
 int try_to_divide_boxes(pixmap* page, int mode);
 int context_correction(pixmap* page);
 int load_db();
+// Zoning: for now the zone is one final zone.
+int detect_lines2(pixmap* page, int x, int y, int w, int h, int depth);

@@ -1,0 +1,367 @@
+// Skew estimate and text-line detection.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/box.h"
+#include "core/codes.h"
+#include "core/job.h"
+#include "engine/measures.h"
+#include "pipeline/box_range.h"
+#include "pipeline/detect.h"
+#include "pipeline/pending.h"
+
+namespace {
+
+constexpr int DEBUG_LINE_MARK = 32;  // marker value of lines in the debug copy
+constexpr int KEEP_ALL = 0xFF;
+constexpr int TOP_BITS = 0xC0;       // page grey as the debug copy keeps it
+constexpr int ROW_STEP = 4;          // rows sampled by the longest-line search
+constexpr int MIN_OUTER_BOXES = 4;   // boxes needed in each outer quarter of a row
+constexpr int MIN_CROSSES = 11;      // boxes needed across the best row
+constexpr int FLAT_MIN_WIDTH = 101;  // pages narrower than this have no flat line
+
+bool talks() { return JOB->verbose != 0; }
+
+// Vertical shift of a line at column x; products in 64 bits.
+int shift_at(std::int64_t x, int dy, int width) {
+  return width > 0 ? static_cast<int>(x * dy / width) : 0;
+}
+
+int height_of(const box& b) { return b.y1 - b.y0; }
+
+// Writes the page's grey (two top bits) into the debug copy.
+void refresh_debug_copy(const pixmap* page, pixmap* ppo) {
+  for (int y = 0; y < ppo->y; y++)
+    for (int x = 0; x < ppo->x; x++)
+      ppo->p[static_cast<std::size_t>(x) + static_cast<std::size_t>(y) * static_cast<std::size_t>(ppo->x)] =
+          static_cast<unsigned char>(pixel(page, x, y) & TOP_BITS);
+}
+
+// Step 2 of the skew search: a long flat box (a rule) means no skew.
+bool found_flat_line(job_record* job, pixmap* page) {
+  const int width = page->x;
+  int record = 0, row = 0;
+  for_each_box(&job->boxes, [&](const box& b) {
+    if (b.y0 != b.y1 || b.x1 - b.x0 + 1 <= record) return;
+    record = b.x1 - b.x0 + 1 - 2;
+    row = b.y1;
+  });
+  if (!(2 * std::int64_t{record} > width && width >= FLAT_MIN_WIDTH)) return false;
+  if (talks()) std::fputs("# perfect flat line found, dy=0\n", stderr);
+  mark_rotation_angle(page, row);
+  return true;
+}
+
+struct best_row {
+  int count = 0;  // C
+  int row = 0;    // Y
+  std::int64_t height_sum = 0;
+};
+
+// Step 3: the sampled row crossing most boxes, with enough in both outer quarters.
+best_row longest_line(const job_record* job, int width, int height) {
+  best_row best;
+  const int left_edge = width / 4, right_edge = (3 * width) / 4;
+  for (int row = 0; row < height; row += ROW_STEP) {
+    int n = 0, nl = 0, nr = 0;
+    std::int64_t sum = 0;
+    for_each_box(&job->boxes, [&](const box& b) {
+      if (b.y0 > row || row > b.y1) return;
+      n++;
+      if (b.x1 < left_edge) nl++;
+      if (b.x0 > right_edge) nr++;
+      sum += b.y1 - b.y0 + 1;
+    });
+    if (n > best.count && nl >= MIN_OUTER_BOXES && nr >= MIN_OUTER_BOXES) best = {n, row, sum};
+  }
+  return best;
+}
+
+struct side {
+  int count = 0;
+  std::int64_t y1_sum = 0;
+  const box* lowest_top = nullptr;  // the box with the smallest y1, first on ties
+
+  void take(const box& b) {
+    count++;
+    y1_sum += b.y1;
+    if (!lowest_top || b.y1 < lowest_top->y1) lowest_top = &b;
+  }
+  std::int64_t mean_y1() const { return y1_sum / count; }
+};
+
+// Step 4: the skew from the outer boxes of the best row; C is recounted.
+int skew_from_row(const job_record* job, int width, int row, int my, int* count) {
+  side left, right;
+  const int left_edge = width / 4, right_edge = (3 * width) / 4;
+  *count = 0;
+  for_each_box(&job->boxes, [&](const box& b) {
+    if (b.y0 > row || row > b.y1 || !(b.y1 - b.y0 > (2 * my) / 3)) return;
+    (*count)++;
+    if (b.x1 < left_edge) left.take(b);
+    if (b.x0 > right_edge) right.take(b);
+  });
+  if (!left.lowest_top || !right.lowest_top) return 0;
+  const box& L = *left.lowest_top;
+  const box& R = *right.lowest_top;
+  const int q = my / 4;
+  const std::int64_t span = R.x1 - L.x0;
+  const bool bottoms_agree = L.y1 > left.mean_y1() - q && R.y1 > right.mean_y1() - q;
+  const std::int64_t dy1 = bottoms_agree ? std::int64_t{R.y1 - L.y1} * width / span : 0;
+  const std::int64_t dy2 = std::int64_t{R.y0 - L.y0} * width / span;
+  return static_cast<int>(std::llabs(dy2) < std::llabs(dy1) ? dy2 : dy1);
+}
+
+// The running state of one band of detect_lines1.
+struct band {
+  int m1, m2, m3, m4;
+  int u;               // top of the highest mark above the line
+  int k1, k2, k3, k4;  // members of the four refinement groups
+};
+
+struct zone {
+  int x, y, w, h;
+  int width;  // page width W
+  int dy;
+
+  int s(const box& b) const { return shift_at(b.x0, dy, width); }
+  bool holds(const box& b) const { return b.x0 >= x && b.x1 < x + w && b.y1 < y + h && b.c != PICTURE; }
+  bool below(const box& b, int row) const { return b.y0 >= row + s(b); }
+};
+
+bool typical(const box& b, int d) {
+  const int h = height_of(b);
+  return 2 * d < 3 * h && h < 3 * d && h > 4;
+}
+
+// Mean of h(b)+1 over the non-picture boxes higher than 4 lying in the zone
+// with inclusive bounds; 0 when there is none.
+int mean_height(const job_record* job, const zone& z) {
+  std::int64_t sum = 0, n = 0;
+  for_each_box(&job->boxes, [&](const box& b) {
+    if (b.c == PICTURE || height_of(b) <= 4) return;
+    if (b.y0 < z.y || b.y1 > z.y + z.h || b.x0 < z.x || b.x1 > z.x + z.w) return;
+    sum += height_of(b) + 1;
+    n++;
+  });
+  return n ? static_cast<int>(sum / n) : 0;
+}
+
+// Whether b's bottom is kept from setting the base line: there is ink in
+// its columns right below it that ends before d/2 rows, and the box crosses
+// at most two strokes half-way up.
+bool bottom_hangs(const box& b, int d, int cs) {
+  const int below = b.y1 + d / 2;
+  const int middle = (b.y0 + b.y1) / 2;
+  return get_bw(b.x0, b.x1, b.y1 + 1, below, b.image, cs, 1) == 1 &&
+         get_bw(b.x0, b.x1, below, below, b.image, cs, 1) == 0 &&
+         num_cross(b.x0, b.x1, middle, middle, b.image, cs) <= 2;
+}
+
+// Steps 4.1-4.4 for the band starting at or below row Y; false when no typical box is left.
+bool find_band(const job_record* job, const zone& z, int Y, int d, band* out) {
+  bool any = false;
+  int m1 = 0;
+  for_each_box(&job->boxes, [&](const box& b) {
+    if (!z.holds(b) || !z.below(b, Y) || !typical(b, d)) return;
+    const int top = b.y0 - z.s(b);
+    if (!any || top < m1) m1 = top;
+    any = true;
+  });
+  if (!any) return false;
+
+  band l{m1, m1, m1 + 2 * d, m1, m1 + d, 0, 0, 0, 0};
+  const int cs = job->cs;
+  for_each_box(&job->boxes, [&](const box& b) {
+    if (!z.holds(b) || !z.below(b, Y)) return;
+    const int s = z.s(b);
+    if (height_of(b) < d && b.y0 >= Y && b.y1 < l.m1 + s + d / 4 && b.y0 < l.u + s) l.u = b.y0 - s;
+    const bool of_line = typical(b, d) && b.y0 >= l.m1 && b.y0 <= l.m1 + s + (7 * d) / 8 &&
+                         b.y1 <= l.m1 + s + (5 * d) / 2 && b.y1 >= l.m1 + s + d / 2;
+    if (!of_line) return;
+    if (b.y0 - s > l.m2) l.m2 = b.y0 - s;
+    if (b.y1 - s > l.m4) l.m4 = b.y1 - s;
+    if (b.y1 < l.m3 + s && 2 * b.y1 > l.m2 + l.m4 + s && !bottom_hangs(b, d, cs)) l.m3 = b.y1 - s;
+    const int M = l.m3 + s;
+    if (b.y0 + b.y1 > 2 * M && b.y1 < l.m4 + s - d / 4 - 1 && b.y1 >= (l.m2 + l.m4) / 2) l.m3 = b.y1 - s;
+  });
+
+  // Refinement: each guide row becomes the mean of the box edges nearest to it.
+  std::int64_t sum1 = 0, sum2 = 0, sum3 = 0, sum4 = 0;
+  const int q = d / 4;
+  for_each_box(&job->boxes, [&](const box& b) {
+    if (!z.holds(b) || !z.below(b, Y)) return;
+    if (!(2 * height_of(b) > d && height_of(b) < 4 * d)) return;
+    const int s = z.s(b);
+    const int Y0 = b.y0 - s, Y1 = b.y1 - s;
+    if (!(l.m1 - q <= Y0 && Y0 <= l.m2 + q && l.m3 - q <= Y1 && Y1 <= l.m4 + q)) return;
+    if (std::abs(Y0 - l.m2) < std::abs(Y0 - l.m1)) sum2 += Y0, l.k2++;
+    else sum1 += Y0, l.k1++;
+    if (std::abs(Y1 - l.m3) < std::abs(Y1 - l.m4)) sum3 += Y1, l.k3++;
+    else sum4 += Y1, l.k4++;
+  });
+  if (l.k1) l.m1 = static_cast<int>(sum1 / l.k1);
+  if (l.k2) l.m2 = static_cast<int>(sum2 / l.k2);
+  if (l.k3) l.m3 = static_cast<int>(sum3 / l.k3);
+  if (l.k4) l.m4 = static_cast<int>(sum4 / l.k4);
+  *out = l;
+  return true;
+}
+
+constexpr int TOPS_COLLAPSED = 1;
+constexpr int BOTTOMS_COLLAPSED = 2;
+
+int trouble_flags(const band& l) {
+  int f = 0;
+  if (5 * (l.m2 - l.m1) + 5 < l.m3 - l.m2 || l.m2 - l.m1 < 2) f |= TOPS_COLLAPSED;
+  if (5 * (l.m4 - l.m3) + 5 < l.m3 - l.m2 || l.m4 - l.m3 < 2) f |= BOTTOMS_COLLAPSED;
+  return f;
+}
+
+void report_trouble(const band& l, int i, int d, int f) {
+  static const char* const what[] = {"", "#  all boxes of same upper bound!\n",
+                                     "#  all boxes of same lower bound!\n", "#  all boxes of same high!\n"};
+  std::fprintf(stderr, "# trouble on line %d:\n", i);
+  std::fprintf(stderr, "#  bounds: m1=%4d m2=%4d m3=%4d m4=%4d  my=%4d\n", l.m1, l.m2 - l.m1, l.m3 - l.m1,
+               l.m4 - l.m1, d);
+  std::fprintf(stderr, "#  counts: i1=%4d i2=%4d i3=%4d i4=%4d\n", l.k1, l.k2, l.k3, l.k4);
+  std::fputs(what[f], stderr);
+}
+
+// Guesses guide rows that the boxes of the band could not tell apart.
+void repair(band* l, int f, int d, int lastm3, int lastm4) {
+  if (f == 3) {
+    if (l->m4 - l->m1 > d) {
+      f = 0;
+      l->m2 = l->m1 + d / 8 + 1;
+      l->m4 = l->m3 + d / 8 + 1;
+    }
+    if (f == 3 && 0 < l->u && l->u < l->m1 && l->u > lastm4) {
+      l->m1 = l->u;
+      f = 2;
+    }
+  }
+  if (f == 1) {
+    const int G = l->m2 - (l->m3 - l->m2) / 4;
+    if (G > lastm3) l->m1 = (lastm4 + G) / 2;
+  }
+  if (f == 3) l->m2 = l->m1 + (l->m3 - l->m1) / 4 + 1;
+  if (l->m2 - l->m1 < 2) l->m2 = l->m1 + 2;
+  if (f == 2 || f == 3) l->m4 = l->m3 + (l->m4 - l->m1) / 4 + 1;
+}
+
+void warn_full_table() { std::fputs("Warning: lines>MAXlines\n", stderr); }
+
+// Dots a line of the table into the debug copy: m1 and m4 sparse, m3 dense.
+void draw_table(pixmap* ppo, const text_line_table& t) {
+  for (int i = 0; i < t.line_count; i++) {
+    for (int x = t.x0[i]; x < t.x1[i]; x++) {
+      const int s = shift_at(x, t.dy, ppo->x);
+      if (x % 8 == 4) put(ppo, x, t.m1[i] + s, KEEP_ALL, DEBUG_LINE_MARK);
+      if (x % 4 == 2) put(ppo, x, t.m2[i] + s, KEEP_ALL, DEBUG_LINE_MARK);
+      if (x % 2 == 1) put(ppo, x, t.m3[i] + s, KEEP_ALL, DEBUG_LINE_MARK);
+      if (x % 8 == 4) put(ppo, x, t.m4[i] + s, KEEP_ALL, DEBUG_LINE_MARK);
+    }
+  }
+}
+
+}  // namespace
+
+int detect_rotation_angle(job_record* job) {
+  pixmap* page = &job->page;
+  text_line_table& t = job->lines;
+  t.line_count = 0;
+  t.dy = 0;
+  if (found_flat_line(job, page)) return 0;
+
+  const int width = page->x, height = page->y;
+  if (talks()) std::fputs("# detect longest line", stderr);
+  const best_row best = longest_line(job, width, height);
+  const int my = best.count ? static_cast<int>(best.height_sum / best.count) : 0;
+  if (talks()) std::fprintf(stderr, " - at y=%d crosses=%3d my=%d", best.row, best.count, my);
+  int count = best.count;
+  int dy = 0;
+  if (best.count >= MIN_CROSSES) dy = skew_from_row(job, width, best.row, my, &count);
+  t.dy = dy;
+  if (talks()) std::fprintf(stderr, " - at crosses=%3d dy=%d\n", count, dy);
+  mark_rotation_angle(page, best.row);
+  return 0;
+}
+
+int mark_rotation_angle(pixmap* page, int row) {
+  if (!(JOB->verbose & VERBOSE_IMAGES)) return 0;
+  pixmap* ppo = &JOB->tmp.ppo;
+  if (!ppo->p) return 0;
+  refresh_debug_copy(page, ppo);
+  for (int x = 0; x < ppo->x; x++)
+    if ((x & 0x23) > 0x20) put(ppo, x, row + shift_at(x, JOB->lines.dy, ppo->x), KEEP_ALL, DEBUG_LINE_MARK);
+  return 0;
+}
+
+int detect_text_lines(pixmap* page, int mode) {
+  const bool talk = talks();
+  if (talk) std::fputs("# scanning lines ", stderr);
+  if (mode & MODE_ZONING) {
+    if (talk) std::fputs("(zoning) ", stderr);
+    detect_lines2(page, 0, 0, page->x, page->y, 0);
+  } else {
+    detect_lines1(page, 0, 0, page->x, page->y);
+  }
+  pixmap* ppo = &JOB->tmp.ppo;
+  if ((JOB->verbose & VERBOSE_IMAGES) && ppo->p) draw_table(ppo, JOB->lines);
+  if (talk) std::fputs("\n", stderr);
+  return 0;
+}
+
+int detect_lines1(pixmap* page, int x, int y, int w, int h) {
+  job_record* job = JOB;
+  text_line_table& t = job->lines;
+  if (t.line_count == 0) {
+    t.m1[0] = t.m2[0] = t.m3[0] = t.m4[0] = 0;
+    t.x0[0] = 0;
+    t.x1[0] = page->x;
+    t.line_count = 1;
+  }
+  int i = t.line_count;
+  if (h <= 4) return 0;
+  const zone z{x, y, w, h, page->x, t.dy};
+  const int d = mean_height(job, z);
+  if (d <= 2) return 0;
+
+  int lastm3 = y, lastm4 = y;
+  for (int Y = y; Y < y + h; Y++) {
+    band l;
+    if (!find_band(job, z, Y, d, &l)) break;
+    if (l.m4 == l.m1) {
+      if ((l.m3 + l.m4) / 2 > Y) Y = (l.m3 + l.m4) / 2;
+      continue;
+    }
+    if (i >= MAXlines) {  // a full table takes no more lines
+      warn_full_table();
+      break;
+    }
+    const int f = trouble_flags(l);
+    if (f != 0 && talks()) report_trouble(l, i, d, f);
+    repair(&l, f, d, lastm3, lastm4);
+    t.m1[i] = l.m1;
+    t.m2[i] = l.m2;
+    t.m3[i] = l.m3;
+    t.m4[i] = l.m4;
+    t.x0[i] = x;
+    t.x1[i] = x + w - 1;
+    if (job->verbose & VERBOSE_LINES)
+      std::fprintf(stderr, "\n# line= %3d m= %4d %2d %2d %2d", i, l.m1, l.m2 - l.m1, l.m3 - l.m1, l.m4 - l.m1);
+    if (l.m4 - l.m1 > 4) i++;
+    if (i >= MAXlines) {
+      warn_full_table();
+      break;
+    }
+    if ((l.m3 + l.m4) / 2 > Y) Y = (l.m3 + l.m4) / 2;
+    if (l.m3 > lastm3) lastm3 = l.m3;
+    if (l.m4 > lastm4) lastm4 = l.m4;
+  }
+  t.line_count = i;
+  if (talks()) std::fprintf(stderr, " - lines= %d", i - 1);
+  return 0;
+}

@@ -1,0 +1,106 @@
+#include "pipeline/scan.h"
+
+#include <climits>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+#include "core/box.h"
+#include "core/codes.h"
+#include "core/fatal.h"
+#include "core/job.h"
+#include "core/list.h"
+#include "engine/measures.h"
+
+namespace {
+
+constexpr int TRACE_MARK = 7;   // all three marker bits
+constexpr int TRACE_TURN = 1;   // 8-connected shapes
+constexpr int START_MARK = 1;   // the start pixel counts as marked whatever the trace did
+constexpr int MARK_MASK = 7;
+constexpr int GREY_MASK = 0xF8;
+
+struct bounds {
+  int x0, x1, y0, y1;
+};
+
+// The job's sums are int; a page that could push them past that keeps the
+// largest value instead of wrapping.
+int clamped(std::int64_t sum) { return sum > INT_MAX ? INT_MAX : static_cast<int>(sum); }
+
+[[noreturn]] void out_of_memory() {
+  std::fputs("insufficient memory", stderr);
+  fatal_exit(1);
+}
+
+box* new_page_box(pixmap* page, int x, int y, const bounds& r, int num) {
+  box* b = malloc_box(nullptr);
+  if (!b) out_of_memory();
+  const std::int64_t area = std::int64_t{r.x1 - r.x0 + 1} * (r.y1 - r.y0 + 1);
+  b->x0 = r.x0;
+  b->x1 = r.x1;
+  b->y0 = r.y0;
+  b->y1 = r.y1;
+  b->start_x = x;
+  b->start_y = y;
+  b->dots = 0;
+  b->c = area >= PICTURE_AREA ? PICTURE : NOT_RECOGNIZED;
+  b->ac = NOT_RECOGNIZED;
+  b->mod = 0;
+  b->num = num;
+  b->line = 0;
+  b->m1 = b->m2 = b->m3 = b->m4 = 0;
+  b->image = page;
+  b->cand_count = 0;
+  b->object = nullptr;
+  return b;
+}
+
+// Whether (x, y) starts a new shape: unmarked and ink. Without a pixel
+// filter the byte tells both at once; otherwise the pixel reader decides.
+bool starts_shape(const pixmap* page, const unsigned char* row, int x, int y, int cs, bool raw) {
+  if (raw) {
+    const unsigned char v = row[x];
+    return (v & MARK_MASK) == 0 && (v & GREY_MASK) < cs;
+  }
+  return !marked(page, x, y) && pixel(page, x, y) < cs;
+}
+
+}  // namespace
+
+int scan_boxes(pixmap* page) {
+  job_record* job = JOB;
+  const bool talk = job->verbose != 0;
+  if (talk) std::fputs("# scanning boxes", stderr);
+  job->numC = 0;
+  job->height_sum = 0;
+  job->width_sum = 0;
+  const int cs = job->cs;
+  if (!page->p || page->x <= 0 || page->y <= 0) return 0;
+
+  clr_bits(page, 0, page->x - 1, 0, page->y - 1);
+  const bool raw = job->tmp.pixel_filter == 0;
+  const std::size_t width = static_cast<std::size_t>(page->x);
+  std::int64_t width_sum = 0, height_sum = 0;
+  for (int y = 0; y < page->y; y++) {
+    unsigned char* row = page->p + static_cast<std::size_t>(y) * width;
+    for (int x = 0; x < page->x; x++) {
+      if (!starts_shape(page, row, x, y, cs, raw)) continue;
+      bounds r{x, x, y, y};
+      frame_nn(page, x, y, &r.x0, &r.x1, &r.y0, &r.y1, cs, TRACE_MARK, TRACE_TURN);
+      row[x] |= START_MARK;
+      width_sum += r.x1 - r.x0 + 1;
+      height_sum += r.y1 - r.y0 + 1;
+      job->numC++;
+      box* b = new_page_box(page, x, y, r, job->numC);
+      if (list_app(&job->boxes, b) != 0) {
+        free_box(b);
+        out_of_memory();
+      }
+    }
+  }
+  job->width_sum = clamped(width_sum);
+  job->height_sum = clamped(height_sum);
+  if (job->numC != 0 && talk) std::fprintf(stderr, " %d\n", job->numC);
+  return job->numC;
+}
