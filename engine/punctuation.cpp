@@ -2,6 +2,8 @@
 // line: the bottom cut, bars (- _ =), two bars (=), colon, semicolon, full
 // stop, comma, quotes (' "), tilde, circumflex, and the accent search above
 // the shape. They read the page directly (the shape only in the comma rule).
+#include <initializer_list>
+
 #include "core/job.h"
 #include "engine/candidates.h"
 #include "engine/measures.h"

@@ -2,6 +2,7 @@
 
 #include <cassert>
 #include <cstdint>
+#include <initializer_list>
 
 #include "core/job.h"
 #include "core/unicode.h"
