@@ -1,5 +1,7 @@
 #include "core/pcx.h"
 
+#include <algorithm>
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +16,7 @@ pixmap pic;       // the image writebmp is writing
 unsigned char h[1078];  // BMP header and palette
 
 constexpr int PCX_HEADER_SIZE = 128;
+constexpr std::size_t INITIAL_BUFFER = 1 << 20;  // first allocation of the page, in bytes
 constexpr int PCX_PALETTE_SIZE = 768;
 constexpr int PCX_PALETTE_MARK = 0x0C;
 constexpr int PCX_MAX_PLANES = 4;
@@ -98,11 +101,24 @@ std::unique_ptr<unsigned char[]> read_palette(std::FILE* f) {
 // Decodes the pixel data at the stream position into buf (width * height).
 // Each row starts as paper when it is reached, so a file that ends early
 // costs no more than the rows it holds.
-void decode_pixels(std::FILE* f, const pcx_header& hd, unsigned char* buf) {
+// The buffer grows with the rows reached, so a small file that claims a huge
+// page ends at its short data instead of costing the whole allocation first.
+void decode_pixels(std::FILE* f, const pcx_header& hd, buffer_ptr& buf) {
   const long long values_per_line = static_cast<long long>(9 - hd.bits) * hd.bytes_per_line;
   const int values_per_byte = hd.bits == 1 ? 8 : 1;
+  const std::size_t row_size = static_cast<std::size_t>(hd.width);
+  const std::size_t page_size = row_size * static_cast<std::size_t>(hd.height);
+  std::size_t capacity = 0;
   for (int y = 0; y < hd.height; y++) {
-    unsigned char* row = buf + static_cast<std::size_t>(y) * hd.width;
+    const std::size_t row_end = row_size * (static_cast<std::size_t>(y) + 1);
+    if (row_end > capacity) {
+      capacity = std::min(page_size, std::max(row_end, std::max(capacity * 2, INITIAL_BUFFER)));
+      auto* grown = static_cast<unsigned char*>(std::realloc(buf.get(), capacity));
+      if (!grown) fail(52, "no memory\n");
+      buf.release();
+      buf.reset(grown);
+    }
+    unsigned char* row = buf.get() + row_end - row_size;
     std::memset(row, PAPER, hd.width);
     for (int k = 0; k < hd.planes; k++) {
       long long x = 0;
@@ -163,10 +179,8 @@ void readpcx(const char* name, pixmap* p, int verbose) {
 
   if (std::fseek(f.get(), PCX_HEADER_SIZE, SEEK_SET) != 0) fail(27, "read PCX header\n");
   const std::size_t size = static_cast<std::size_t>(hd.width) * static_cast<std::size_t>(hd.height);
-  buffer_ptr buf(static_cast<unsigned char*>(std::malloc(size)));
-  if (!buf) fail(52, "no memory\n");
-
-  decode_pixels(f.get(), hd, buf.get());
+  buffer_ptr buf;
+  decode_pixels(f.get(), hd, buf);
   if (grey)
     for (std::size_t i = 0; i < size; i++) buf.get()[i] = grey[buf.get()[i]];
 
