@@ -1,14 +1,16 @@
-// Fatal ends of a run. Every fatal path (reader and writer errors, exhausted
-// memory) prints its own message and then calls fatal_exit, which ends the
-// process with the status. Tests and fuzz targets install a handler that
-// throws instead, so error paths can be exercised in-process.
+// The one way a run ends early. Fatal paths (reader and writer errors,
+// exhausted memory) print their own message and call fatal_exit(1); the
+// help text and a command line without words end the run through it with
+// status 0. Tests and fuzz targets install a handler that throws instead, so
+// these paths can be exercised in-process and unwind (RAII releases buffers,
+// closes files and waits for converter processes).
 #pragma once
 
 using fatal_handler = void (*)(int status);
 
-// Ends the run with the status (1 for every fatal error). Flushes the
-// standard streams first. When a handler is installed it is called; a
-// handler that returns is followed by the normal process exit.
+// Ends the run with the status (1 for every fatal error, 0 after help).
+// Flushes the standard streams first. When a handler is installed it is
+// called; a handler that returns is followed by the normal process exit.
 [[noreturn]] void fatal_exit(int status = 1);
 
 // Installs a handler (null restores the default); returns the previous one.

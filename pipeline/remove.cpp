@@ -1,6 +1,206 @@
 #include "pipeline/remove.h"
 
-// Placeholders: the cleaning passes are not built yet.
-int remove_dust(job_record*) { return 0; }
-int smooth_borders(job_record*) { return 0; }
-int remove_rest_of_dust() { return 0; }
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/list.h"
+#include "engine/measures.h"
+
+namespace {
+
+constexpr int PAINTED_OUT = 0xF8;  // paper, marker bits clear
+
+int box_width(const box* b) { return b->x1 - b->x0 + 1; }
+int box_height(const box* b) { return b->y1 - b->y0 + 1; }
+
+int ink_count(const pixmap* p, const box* b, int cs) {
+  int n = 0;
+  for (int y = b->y0; y <= b->y1; y++)
+    for (int x = b->x0; x <= b->x1; x++)
+      if (pixel(p, x, y) < cs) n++;
+  return n;
+}
+
+// Takes a box out of the job's list and releases it.
+void delete_box(job_record* job, box* b) {
+  list_del(&job->boxes, b);
+  free_box(b);
+}
+
+// Deletes a dust box and paints its whole rectangle out of the page.
+void remove_speck(job_record* job, box* b) {
+  job->width_sum -= box_width(b);
+  job->height_sum -= box_height(b);
+  job->numC--;
+  for (int y = b->y0; y <= b->y1; y++)
+    for (int x = b->x0; x <= b->x1; x++) put(&job->page, x, y, 0, PAINTED_OUT);
+  delete_box(job, b);
+}
+
+void auto_dust_size(job_record* job) {
+  if (job->dust_size >= 0 || job->numC <= 0) return;
+  const int mw = job->width_sum / job->numC;
+  const int mh = job->height_sum / job->numC;
+  job->dust_size = mw * mh / 100 + 1;
+  if (job->verbose)
+    std::fprintf(stderr, "# auto dust size = %d (mX=%d,mY=%d)\n", job->dust_size, mw, mh);
+}
+
+// Sweeps of growing size: a sweep deletes the boxes counted as clusters by
+// the sweep before (at most size - step ink pixels) and counts the boxes of
+// at most size ink pixels; it stops at the first band that holds no fewer
+// clusters than the band before.
+void sweep_dust(job_record* job) {
+  const int step = job->dust_size / 16 + 1;
+  int previous = 99999;
+  bool first = true;
+  for (int size = step; size <= job->dust_size; first = false) {
+    if (job->verbose) {
+      std::fprintf(stderr, "# searching dust of size %2d", size);
+      if (size > 2) std::fprintf(stderr, " and remove detected dust");
+      std::fprintf(stderr, " ...");
+    }
+    int clusters = 0;
+    list_walk(&job->boxes, [&](void* data) {
+      box* b = static_cast<box*>(data);
+      if (first) b->dots = ink_count(&job->page, b, job->cs);
+      if (b->dots <= size - step)
+        remove_speck(job, b);
+      else if (b->dots <= size)
+        clusters++;
+    });
+    if (job->verbose) std::fprintf(stderr, " %3d cluster detected\n", clusters);
+    size += step;
+    if (clusters >= previous || size > job->dust_size || clusters <= 0) break;
+    previous = clusters;
+  }
+}
+
+// The stored byte of the page; outside the page it reads as paper.
+int stored(const pixmap* p, int x, int y) {
+  if (x < 0 || y < 0 || x >= p->x || y >= p->y) return 255;
+  return p->p[static_cast<std::size_t>(x) + static_cast<std::size_t>(y) * p->x];
+}
+
+// Fills single paper pixels whose four neighbours are ink, inside boxes
+// more than 17 wide and 31 high; border rows and columns stay.
+int fill_pin_holes(job_record* job) {
+  int filled = 0;
+  const int cs = job->cs;
+  pixmap* page = &job->page;
+  list_walk(&job->boxes, [&](void* data) {
+    box* b = static_cast<box*>(data);
+    b->dots = 0;
+    if (b->x1 - b->x0 <= 16 || b->y1 - b->y0 <= 30) return;
+    for (int x = b->x0 + 1; x < b->x1; x++)
+      for (int y = b->y0 + 1; y < b->y1; y++) {
+        if (stored(page, x, y) < cs) continue;
+        if (stored(page, x - 1, y) < cs && stored(page, x + 1, y) < cs &&
+            stored(page, x, y - 1) < cs && stored(page, x, y + 1) < cs) {
+          put(page, x, y, 0, 0);
+          filled++;
+        }
+      }
+  });
+  return filled;
+}
+
+// One pixel of a thick stroke's outline: notches filled, spurs cut. Returns
+// whether it changed.
+bool smooth_pixel(pixmap* page, int x, int y, int cs) {
+  const int l = pixel(page, x - 1, y), r = pixel(page, x + 1, y);
+  const int u = pixel(page, x, y - 1), d = pixel(page, x, y + 1);
+  const bool ci = pixel(page, x, y) < cs;
+  const bool li = l < cs, ri = r < cs, ui = u < cs, di = d < cs;
+  const bool change = (li && ri && !ci && (ui || di)) || (!li && !ri && ci && (!ui || !di)) ||
+                      (ui && di && !ci && (li || ri)) || (!ui && !di && ci && (!li || !ri));
+  if (change) put(page, x, y, 0, ((l + r + u + d) / 4) & ~7);
+  return change;
+}
+
+bool small_in_height(long long h, const job_record* job) {
+  return 2 * h * job->numC < 3LL * job->height_sum;
+}
+
+bool in_top_or_bottom_quarter(const box* b) {
+  const int height = b->image ? b->image->y : 0;
+  return b->y1 < height / 4 || b->y0 > 3 * height / 4;
+}
+
+bool small_in_one_direction(const box* b, const job_record* job) {
+  return static_cast<long long>(box_width(b)) * job->numC < 4LL * job->width_sum ||
+         static_cast<long long>(box_height(b)) * job->numC < 4LL * job->height_sum;
+}
+
+bool inside_of(const box* inner, const box* outer) {
+  return inner->x0 >= outer->x0 && inner->x1 <= outer->x1 && inner->y0 >= outer->y0 &&
+         inner->y1 <= outer->y1;
+}
+
+}  // namespace
+
+int mean_thickness(const box* b) {
+  const int w = box_width(b);
+  const int cs = JOB->cs;
+  int sum = 0;
+  for (int y = b->y0 + 1; y < b->y1; y++) {
+    const int a = loop(b->image, b->x0, y, w, cs, paper, RIGHT);
+    sum += loop(b->image, b->x0 + a, y, w, cs, ink, RIGHT);
+  }
+  const int n = b->y1 - b->y0 - 1;
+  return n > 0 ? (sum + n / 2) / n : 0;
+}
+
+int remove_dust(job_record* job) {
+  auto_dust_size(job);
+  sweep_dust(job);
+  const int filled = fill_pin_holes(job);
+  if (job->verbose) std::fprintf(stderr, "# %3d white pixels removed, cs=%d\n", filled, job->cs);
+  return 0;
+}
+
+int smooth_borders(job_record* job) {
+  const int cs = job->cs;
+  if (job->verbose) std::fprintf(stderr, "# smooth big chars 20x39 cs=%d", cs);
+  int changes = 0;
+  list_walk(&job->boxes, [&](void* data) {
+    box* b = static_cast<box*>(data);
+    if (box_width(b) <= 6 || box_height(b) <= 15 || b->c == PICTURE) return;
+    if (mean_thickness(b) <= 4) return;
+    for (int x = b->x0; x <= b->x1; x++)
+      for (int y = b->y0; y <= b->y1; y++)
+        if (smooth_pixel(&job->page, x, y, cs)) changes++;
+  });
+  if (job->verbose) std::fprintf(stderr, " ... %3d changes\n", changes);
+  return 0;
+}
+
+int remove_rest_of_dust() {
+  job_record* job = JOB;
+  if (job->verbose) std::fprintf(stderr, "# detect dust2, ... ");
+  int off_lines = 0;
+  list_walk(&job->boxes, [&](void* data) {
+    box* b = static_cast<box*>(data);
+    if (b->c != NOT_RECOGNIZED || !small_in_height(box_height(b), job)) return;
+    if (!in_top_or_bottom_quarter(b) || job->numC <= 1 || b->m4 != 0) return;
+    delete_box(job, b);
+    job->numC--;
+    off_lines++;
+  });
+  int nested = 0;
+  list_walk(&job->boxes, [&](void* data) {
+    box* outer = static_cast<box*>(data);
+    if (outer->c == PICTURE || !small_in_one_direction(outer, job)) return;
+    list_walk(&job->boxes, [&](void* inner_data) {
+      box* inner = static_cast<box*>(inner_data);
+      if (inner == outer || !inside_of(inner, outer) || job->numC <= 1) return;
+      delete_box(job, inner);
+      job->numC--;
+      nested++;
+    });
+  });
+  if (job->verbose)
+    std::fprintf(stderr, " %3d + %3d boxes deleted, numC= %d\n", off_lines, nested, job->numC);
+  return 0;
+}

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 
+#include "core/box.h"
 #include "core/job.h"
 
 TEST(Job, InitGivesTheDefaults) {
@@ -21,4 +23,24 @@ TEST(Job, InitGivesTheDefaults) {
   EXPECT_EQ(job.boxes.level, -1);
   EXPECT_EQ(job.lines.line_count, 0);
   job_free(&job);
+}
+
+// The job owns the page and debug-copy pixels and every box with its object
+// text; job_free releases them all (the sanitizer build reports any leak).
+TEST(Job, FreeReleasesPixelsAndBoxes) {
+  job_record job;
+  job_init(&job);
+  job.page.p = static_cast<unsigned char*>(std::malloc(64));
+  job.tmp.ppo.p = static_cast<unsigned char*>(std::malloc(64));
+  for (const char* text : {"<!-- barcode? -->", static_cast<const char*>(nullptr)}) {
+    box* b = malloc_box(nullptr);
+    ASSERT_NE(b, nullptr);
+    b->object = text ? strdup(text) : nullptr;
+    ASSERT_EQ(list_app(&job.boxes, b), 0);
+  }
+  job_free(&job);
+  EXPECT_EQ(job.page.p, nullptr);
+  EXPECT_EQ(job.tmp.ppo.p, nullptr);
+  EXPECT_EQ(job.boxes.first, nullptr);
+  EXPECT_EQ(job.boxes.count, 0);
 }
