@@ -2,7 +2,6 @@
 // rectangle, crossings along a line, run lengths, the colour-steered walk and
 // the edge walk between two points. All pixels are read through pixel(); none
 // of these functions writes pixels or keeps state.
-#include <cassert>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +10,13 @@
 #include "engine/measures.h"
 
 namespace {
+
+// A direction code outside 1..4 and 7 is a programming error: report it as
+// every impossible state is reported, and stop.
+[[noreturn]] void invalid_direction(unsigned line) {
+  std::fprintf(stderr, "Assertion failed: %s, file %s, line %u\n", "direction is 1, 2, 3, 4 or 7", __FILE__, line);
+  std::abort();
+}
 
 bool inside(const pixmap* p, int x, int y) { return x >= 0 && y >= 0 && x < p->x && y < p->y; }
 
@@ -198,7 +204,7 @@ void turmite(const pixmap* p, int* x, int* y, int xa, int xb, int ya, int yb, in
       case RIGHT: ++*x; break;
       case LEFT: --*x; break;
       case STOP: return;
-      default: assert(!"turmite: invalid direction code"); return;
+      default: invalid_direction(__LINE__);
     }
   }
 }

@@ -3,7 +3,6 @@
 // marker bits; mark_nn is its plain entry point; num_hole and num_obj count
 // enclosed paper regions and separate ink regions on a private copy, so the
 // caller's pixmap keeps its marker bits.
-#include <cassert>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -24,6 +23,8 @@ struct step {
 constexpr step d0[8] = {{0, -1}, {-1, -1}, {-1, 0}, {-1, 1}, {0, 1}, {1, 1}, {1, 0}, {1, -1}};
 
 int mod8(int v) { return ((v % 8) + 8) % 8; }
+
+bool usable(const pixmap* p) { return p && p->p; }
 
 bool inside(const pixmap* p, int x, int y) { return x >= 0 && y >= 0 && x < p->x && y < p->y; }
 
@@ -74,7 +75,7 @@ std::uint64_t walk_cap(const pixmap* p) {
 }  // namespace
 
 int frame_nn(pixmap* p, int x, int y, int* x0, int* x1, int* y0, int* y1, int cs, int mark, int turn) {
-  if (!inside(p, x, y) || marked(p, x, y)) return 0;
+  if (!usable(p) || !inside(p, x, y) || marked(p, x, y)) return 0;
   region_trace r{p, cs, is_ink(p, x, y, cs), mark, 0};
   int lx = x, ly = y;  // leftmost point met by pass 0
   // A pass that returns to its start visits each (position, heading) state at
@@ -117,13 +118,14 @@ int frame_nn(pixmap* p, int x, int y, int* x0, int* x1, int* y0, int* y1, int cs
 }
 
 int mark_nn(pixmap* p, int x, int y, int cs, int mark) {
-  assert(JOB);
-  if (!inside(p, x, y) || marked(p, x, y)) return 0;
+  if (!usable(p) || !inside(p, x, y) || marked(p, x, y)) return 0;
+  const int connectivity = (JOB ? JOB->tmp.pixel_filter : 0) & 1;
   int x0 = x, x1 = x, y0 = y, y1 = y;
-  return frame_nn(p, x, y, &x0, &x1, &y0, &y1, cs, mark, JOB->tmp.pixel_filter & 1);
+  return frame_nn(p, x, y, &x0, &x1, &y0, &y1, cs, mark, connectivity);
 }
 
 void clr_bits(pixmap* p, int x0, int x1, int y0, int y1) {
+  if (!usable(p)) return;
   if (x0 < 0) x0 = 0;
   if (x1 >= p->x) x1 = p->x - 1;
   if (y0 < 0) y0 = 0;
