@@ -127,7 +127,9 @@ TEST(ScanBoxes, InkThatTheTracerLeavesUnmarkedStartsFurtherBoxes) {
   EXPECT_EQ(t.box_at(1).num, 2);
   for (int y = 1; y <= 3; y++)
     for (int x = 1; x <= 7; x++) {
-      if (t.at(x, y) < 128) EXPECT_NE(t.at(x, y) & 7, 0) << x << "," << y;
+      if (t.at(x, y) < 128) {
+        EXPECT_NE(t.at(x, y) & 7, 0) << x << "," << y;
+      }
     }
 }
 
