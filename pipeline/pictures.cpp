@@ -11,13 +11,14 @@ namespace {
 // More boxes than this near a corner picture make it border clutter.
 constexpr int MAX_NEAR_CORNER = 8;
 
-bool within(int v, int lo, int hi) { return v >= lo && v <= hi; }
+// In 64 bits: the widened bounds of a box at the edge of int stay exact.
+bool within(int v, long long lo, long long hi) { return v >= lo && v <= hi; }
 
 // a reaches b when a's left or right column lies in b's columns widened by
 // one, and a's top or bottom row lies in b's rows widened by one.
 bool reaches(const box* a, const box* b) {
-  const bool columns = within(a->x0, b->x0 - 1, b->x1 + 1) || within(a->x1, b->x0 - 1, b->x1 + 1);
-  const bool rows = within(a->y0, b->y0 - 1, b->y1 + 1) || within(a->y1, b->y0 - 1, b->y1 + 1);
+  const bool columns = within(a->x0, b->x0 - 1LL, b->x1 + 1LL) || within(a->x1, b->x0 - 1LL, b->x1 + 1LL);
+  const bool rows = within(a->y0, b->y0 - 1LL, b->y1 + 1LL) || within(a->y1, b->y0 - 1LL, b->y1 + 1LL);
   return columns && rows;
 }
 

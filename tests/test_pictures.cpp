@@ -186,3 +186,16 @@ TEST_F(RemovePictures, BoxWithoutImageIsNoCornerPicture) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RemovePictures, TouchingHoldsAtTheEdgeOfTheCoordinateRange) {
+  constexpr int MAX = 2147483647;
+  add(PICTURE, {MAX - 20, MAX, 20, 39});
+  add('a', {MAX - 5, MAX, 25, 30});
+  run();
+  EXPECT_EQ(rects(PICTURE), (std::vector<rect>{{MAX - 20, MAX, 20, 39}}));
+  EXPECT_EQ(job.boxes.count, 1);
+}
+
+}  // namespace
