@@ -7,12 +7,10 @@
 #include "core/pixel.h"
 
 int detect_barcode(job_record* job);
-int remove_pictures(job_record* job);
 int divide_vert_glued_boxes(pixmap* page, int mode);
 int remove_melted_serifs(pixmap* page);
 int glue_broken_chars(pixmap* page);
 int try_to_divide_boxes(pixmap* page, int mode);
-int context_correction(pixmap* page);
 int load_db();
 // Zoning: for now the zone is one final zone.
 int detect_lines2(pixmap* page, int x, int y, int w, int h, int depth);

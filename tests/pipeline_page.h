@@ -9,6 +9,7 @@
 #include "core/codes.h"
 #include "core/job.h"
 #include "core/list.h"
+#include "pipeline/lines.h"
 
 namespace pipeline_test {
 
@@ -31,8 +32,8 @@ struct page_job {
     job.cs = 160;
   }
   ~page_job() {
+    free_textlines();
     job_free(&job);
-    list_free(&job.text_lines);
     JOB = saved;
   }
   page_job(const page_job&) = delete;
