@@ -1,7 +1,6 @@
 // Runs the tarvik program on whole pages, as a user would, and reports per
-// page the wall time, the CPU time of the program and the converter it
-// waits for, and the peak resident
-// memory (best of several runs).
+// page the wall time, the CPU time of the program and of the converter it
+// waits for, and the peak resident memory (best of several runs).
 //
 //   tarvik_page_bench [-r RUNS] [PAGE...] [-- TARVIK_WORDS...]
 //
