@@ -15,7 +15,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -93,7 +92,8 @@ inline run_result run_program(const std::vector<std::string>& args, const std::s
   close(out[1]);
   close(err[1]);
   // Feed and collect together, so no pipe fills up and stalls either side.
-  std::signal(SIGPIPE, SIG_IGN);
+  // A child that stops reading its input must not end this process.
+  const auto old_sigpipe = std::signal(SIGPIPE, SIG_IGN);
   run_result r;
   std::size_t fed = 0;
   int to_child = in[1];
@@ -128,6 +128,7 @@ inline run_result run_program(const std::vector<std::string>& args, const std::s
       }
     }
   }
+  std::signal(SIGPIPE, old_sigpipe);
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }

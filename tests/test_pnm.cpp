@@ -447,7 +447,7 @@ struct test_pixmap {
 
 }  // namespace
 
-TEST(PnmWriters, WriteTheFilesAsSpecifiedBytes) {
+TEST(PnmWriters, WriteHeaderAndPixelBytes) {
   temp_dir dir;
   struct row {
     const char* what;
