@@ -2,9 +2,14 @@
 // HTML colours, and the line list the driver reads and releases.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -441,6 +446,104 @@ TEST(AppendToLine, EmptyOrMissingTextLeavesTheLine) {
     EXPECT_EQ(capacity, 16);
   }
   std::free(buffer);
+}
+
+// A page of solid blocks drawn in the test: "capitals" of 30 rows and
+// "small letters" of 20 rows, 10 columns wide, 14 columns apart within a word
+// and 30 between words; five lines on base rows 69, 119, 219, 269 and 319
+// (a line left out before the third), the third line starting 30 columns
+// (three mean widths) further right. With the engine off every block is
+// unrecognised.
+//
+// Worked by hand: mX = 10 (every block 10 wide). Each line has its capital
+// tops at m1, small tops m2 = m1+10, base line m3 = m1+29, so the gaps
+// m2 - m3 of the table are {21 from the page top, 31, 81, 31, 31}: median
+// 31, T = 217/4 = 54; the wide gap gives r = 81-54 = 27, one blank line.
+// Doubled centre distances are 28 (13 times) and 60 (3 times), so the page
+// is monospaced with pitch 14: gaps of 4 columns stay, gaps of 20 become
+// space boxes 16 wide, one blank each. Least indent 40: the third line gets
+// (70-40)/10 = 3 blanks.
+class TextLinesEndToEnd : public ::testing::Test {
+ protected:
+  std::string dir;
+  std::string page;
+
+  void SetUp() override {
+    char name[] = "/tmp/tarvik-lines-XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    dir = name;
+    page = dir + "/blocks.pgm";
+    write_page();
+  }
+  void TearDown() override {
+    std::remove(page.c_str());
+    rmdir(dir.c_str());
+  }
+
+  void write_page() {
+    constexpr int W = 600, H = 400;
+    std::vector<unsigned char> img(W * H, 255);
+    struct Line {
+      int base, x;
+      std::vector<int> words;
+    };
+    const Line lines[] = {{69, 40, {4, 3}}, {119, 40, {2, 4}}, {219, 70, {3}}, {269, 40, {1, 2}}, {319, 40, {2}}};
+    for (const Line& l : lines) {
+      int x = l.x;
+      for (std::size_t w = 0; w < l.words.size(); w++) {
+        if (w > 0) x += 30 - 14;
+        for (int i = 0; i < l.words[w]; i++, x += 14) {
+          const int top = l.base - (i == 0 ? 29 : 19);
+          for (int y = top; y <= l.base; y++)
+            for (int c = x; c < x + 10; c++) img[y * W + c] = 0;
+        }
+      }
+    }
+    std::ofstream out(page, std::ios::binary);
+    out << "P5\n" << W << " " << H << "\n255\n";
+    out.write(reinterpret_cast<const char*>(img.data()), static_cast<std::streamsize>(img.size()));
+  }
+
+  // Runs the program on the page; returns its standard output.
+  std::string run(const std::string& format, int* status) {
+    const std::string cmd = std::string(TARVIK_BINARY) + " -m 272 -f " + format + " " + page + " 2>/dev/null";
+    std::FILE* p = popen(cmd.c_str(), "r");
+    std::string out;
+    if (!p) return out;
+    char buf[4096];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+    *status = pclose(p);
+    return out;
+  }
+};
+
+TEST_F(TextLinesEndToEnd, EveryFormatPrintsTheLinesOfThePage) {
+  // '_' stands for one unrecognised block, '#' for the driver's line end.
+  const std::string layout = "____ ___#\n__ ____\n#\n   ___#\n_ __#\n__#\n";
+  struct Case {
+    const char* format;
+    std::string block, line_end;
+  };
+  const Case cases[] = {
+      {"ISO8859_1", "_", ""},
+      {"TeX", "\\_", ""},
+      {"HTML", std::string(RED) + "_" + END, "<br />"},
+      {"SGML", "&#57344;", ""},
+      {"UTF8", "_", ""},
+      {"ASCII", "(?)", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.format);
+    std::string expected;
+    for (char ch : layout) {
+      if (ch == '_') expected += c.block;
+      else if (ch == '#') expected += c.line_end;
+      else expected += ch;
+    }
+    int status = -1;
+    EXPECT_EQ(run(c.format, &status), expected);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
 }
 
 }  // namespace
