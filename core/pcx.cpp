@@ -17,6 +17,7 @@ constexpr int PCX_HEADER_SIZE = 128;
 constexpr int PCX_PALETTE_SIZE = 768;
 constexpr int PCX_PALETTE_MARK = 0x0C;
 constexpr int PCX_MAX_PLANES = 4;
+constexpr int PAPER = 255;
 constexpr int BMP_HEAD_SIZE = 1078;
 
 struct file_closer {
@@ -95,11 +96,14 @@ std::unique_ptr<unsigned char[]> read_palette(std::FILE* f) {
 }
 
 // Decodes the pixel data at the stream position into buf (width * height).
+// Each row starts as paper when it is reached, so a file that ends early
+// costs no more than the rows it holds.
 void decode_pixels(std::FILE* f, const pcx_header& hd, unsigned char* buf) {
   const long long values_per_line = static_cast<long long>(9 - hd.bits) * hd.bytes_per_line;
   const int values_per_byte = hd.bits == 1 ? 8 : 1;
   for (int y = 0; y < hd.height; y++) {
     unsigned char* row = buf + static_cast<std::size_t>(y) * hd.width;
+    std::memset(row, PAPER, hd.width);
     for (int k = 0; k < hd.planes; k++) {
       long long x = 0;
       do {
@@ -161,7 +165,6 @@ void readpcx(const char* name, pixmap* p, int verbose) {
   const std::size_t size = static_cast<std::size_t>(hd.width) * static_cast<std::size_t>(hd.height);
   buffer_ptr buf(static_cast<unsigned char*>(std::malloc(size)));
   if (!buf) fail(52, "no memory\n");
-  std::memset(buf.get(), 255, size);
 
   decode_pixels(f.get(), hd, buf.get());
   if (grey)

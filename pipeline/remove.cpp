@@ -1,5 +1,7 @@
 #include "pipeline/remove.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -15,11 +17,11 @@ int box_width(const box* b) { return b->x1 - b->x0 + 1; }
 int box_height(const box* b) { return b->y1 - b->y0 + 1; }
 
 int ink_count(const pixmap* p, const box* b, int cs) {
-  int n = 0;
+  std::int64_t n = 0;
   for (int y = b->y0; y <= b->y1; y++)
     for (int x = b->x0; x <= b->x1; x++)
       if (pixel(p, x, y) < cs) n++;
-  return n;
+  return static_cast<int>(std::min<std::int64_t>(n, INT_MAX));
 }
 
 // Takes a box out of the job's list and releases it.
@@ -42,7 +44,7 @@ void auto_dust_size(job_record* job) {
   if (job->dust_size >= 0 || job->numC <= 0) return;
   const int mw = job->width_sum / job->numC;
   const int mh = job->height_sum / job->numC;
-  job->dust_size = mw * mh / 100 + 1;
+  job->dust_size = static_cast<int>(std::min<std::int64_t>(static_cast<std::int64_t>(mw) * mh / 100 + 1, INT_MAX));
   if (job->verbose)
     std::fprintf(stderr, "# auto dust size = %d (mX=%d,mY=%d)\n", job->dust_size, mw, mh);
 }
@@ -55,9 +57,9 @@ void sweep_dust(job_record* job) {
   const int step = job->dust_size / 16 + 1;
   int previous = 99999;
   bool first = true;
-  for (int size = step; size <= job->dust_size; first = false) {
+  for (long long size = step; size <= job->dust_size; first = false) {
     if (job->verbose) {
-      std::fprintf(stderr, "# searching dust of size %2d", size);
+      std::fprintf(stderr, "# searching dust of size %2lld", size);
       if (size > 2) std::fprintf(stderr, " and remove detected dust");
       std::fprintf(stderr, " ...");
     }
@@ -124,7 +126,8 @@ bool small_in_height(long long h, const job_record* job) {
 }
 
 bool in_top_or_bottom_quarter(const box* b) {
-  const int height = b->image ? b->image->y : 0;
+  if (!b->image) return false;
+  const int height = b->image->y;
   return b->y1 < height / 4 || b->y0 > 3 * height / 4;
 }
 

@@ -1,11 +1,14 @@
 // Debug listings and debug images on tiny hand-drawn pages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,6 +16,7 @@
 
 #include "core/output.h"
 #include "pipeline_page.h"
+#include "run_support.h"
 
 namespace {
 
@@ -206,12 +210,7 @@ TEST(Output, ShapeListSelectsByCharacterList) {
 
 namespace {
 
-struct temp_dir {
-  fs::path path = fs::temp_directory_path() / ("tarvik-output-" + std::to_string(::getpid()));
-  temp_dir() { fs::create_directories(path); }
-  ~temp_dir() { fs::remove_all(path); }
-  std::string file(const std::string& name) const { return (path / name).string(); }
-};
+using test_support::temp_dir;
 
 bytes read_file(const std::string& name) {
   std::ifstream in(name, std::ios::binary);
@@ -307,5 +306,128 @@ TEST(Output, DebugImageFormatByName) {
     if (c.magic == "P5") {
       EXPECT_EQ(bytes(file.end() - 8, file.end()), bytes(8, 0xC5));  // marker bits kept
     }
+  }
+}
+
+namespace {
+
+// A white 100 x 50 page with three plus signs, 15 x 15 with arms 3 wide,
+// at columns 10, 40 and 70 from row 10: three boxes on one text line.
+constexpr int PAGE_W = 100, PAGE_H = 50;
+constexpr int PLUS_X[] = {10, 40, 70};
+constexpr int PLUS_Y = 10, PLUS_SIZE = 15;
+
+bool plus_ink(int x, int y) {
+  for (int x0 : PLUS_X) {
+    const int i = x - x0, j = y - PLUS_Y;
+    if (i < 0 || j < 0 || i >= PLUS_SIZE || j >= PLUS_SIZE) continue;
+    if ((i >= 6 && i <= 8) || (j >= 6 && j <= 8)) return true;
+  }
+  return false;
+}
+
+std::string plus_page() {
+  std::string pgm = "P5\n" + std::to_string(PAGE_W) + " " + std::to_string(PAGE_H) + "\n255\n";
+  for (int y = 0; y < PAGE_H; y++)
+    for (int x = 0; x < PAGE_W; x++) pgm += static_cast<char>(plus_ink(x, y) ? 0 : 255);
+  return pgm;
+}
+
+// Colours (red, green, blue) that a debug-image byte can show for each of
+// the two drawing bits, over the four grey levels of its top bits.
+using rgb = std::array<int, 3>;
+const std::vector<rgb>& colours_of(int bits) {
+  static const std::vector<rgb> none = {{0x3F, 0x3F, 0x3F}, {0x7F, 0x7F, 0x7F}, {0xBF, 0xBF, 0xBF}, {0xFF, 0xFF, 0xFF}};
+  static const std::vector<rgb> box = {{0x7F, 0x3F, 0x3F}, {0x7F, 0x7F, 0x7F}, {0xFF, 0x3F, 0x3F}, {0xFF, 0x7F, 0x7F}};
+  static const std::vector<rgb> frame = {{0x3F, 0x3F, 0x3F}, {0x7F, 0x7F, 0x7F}, {0x3F, 0x3F, 0xBF}, {0x7F, 0x7F, 0xFF}};
+  static const std::vector<rgb> both = {{0x7F, 0x3F, 0x3F}, {0x7F, 0x7F, 0x7F}};
+  return bits == 0 ? none : bits == 0x10 ? box : bits == 0x20 ? frame : both;
+}
+
+// The drawing bits write_img puts at (x, y) for the three unrecognised boxes.
+int drawn_bits(int x, int y, bool solid) {
+  int bits = 0;
+  for (int x0 : PLUS_X) {
+    const int x1 = x0 + PLUS_SIZE - 1, y0 = PLUS_Y, y1 = PLUS_Y + PLUS_SIZE - 1;
+    if (x < x0 || x > x1 || y < y0 || y > y1) continue;
+    const bool side = (x == x0 || x == x1) && (solid || (y - y0) % 2 == 0);
+    const bool edge = (y == y0 || y == y1) && (solid || (x - x0) % 2 == 0);
+    if (side || edge) bits |= 0x20;
+    if (x > x0 && x < x1 && y > y0 && y < y1 && (solid || (x + y) % 2 == 1)) bits |= 0x10;
+  }
+  return bits;
+}
+
+bool shows(const rgb& c, int bits) {
+  const auto& set = colours_of(bits);
+  return std::find(set.begin(), set.end(), c) != set.end();
+}
+
+}  // namespace
+
+TEST(Output, ProgramWritesDebugImagesAndListsUnknownShapes) {
+  temp_dir dir;
+  test_support::write_file(dir.file("plus.pgm"), plus_page());
+  const auto r = test_support::run_program({TARVIK_BINARY, "-v", "38", "-c", "_", "-m", "256", "plus.pgm"}, "", dir.path.string());
+  ASSERT_EQ(r.status, 0) << r.err;
+
+  // The shape list: each unrecognised box, then its picture (bit 4).
+  std::vector<std::string> picture;
+  for (int j = 0; j < PLUS_SIZE; j++) {
+    std::string row;
+    for (int i = 0; i < PLUS_SIZE; i++) row += plus_ink(PLUS_X[0] + i, PLUS_Y + j) ? '@' : '.';
+    picture.push_back(row);
+  }
+  for (int n = 0; n < 3; n++) {
+    SCOPED_TRACE(n);
+    char head[120];
+    std::snprintf(head, sizeof head, "\n# list shape %3d x=%4d %4d d=%3d %3d h=0 o=1 dots=0 e000 (?)\n# list box dots=0 c=(?) ac=(?) mod=(0x00) line=",
+                  n, PLUS_X[n], PLUS_Y, PLUS_SIZE, PLUS_SIZE);
+    const std::size_t at = r.err.find(head);
+    ASSERT_NE(at, std::string::npos) << r.err;
+    char pattern[80];
+    std::snprintf(pattern, sizeof pattern, "\n# list pattern   x=%4d %4d d= 15  15 t=1 1\n", PLUS_X[n], PLUS_Y);
+    const std::size_t rows_at = r.err.find(pattern, at);
+    ASSERT_NE(rows_at, std::string::npos);
+    std::istringstream rows(r.err.substr(rows_at + std::strlen(pattern)));
+    for (int j = 0; j < PLUS_SIZE; j++) {
+      std::string line;
+      std::getline(rows, line);
+      const bool edge_row = j == 0 || j == PLUS_SIZE - 1;
+      EXPECT_EQ(!line.empty() && line.back() == '-', edge_row) << line;
+      while (!line.empty() && (line.back() == '-' || line.back() == '<')) line.pop_back();
+      EXPECT_EQ(line, picture[j]) << "row " << j;
+    }
+  }
+
+  // Both images read back at the page's size, with frames tinted blue and
+  // unrecognised interiors red: every second pixel in out20.bmp, all of
+  // them in out30.bmp. Other pixels carry no red tint (the line finder's
+  // dashes may add blue).
+  for (const bool solid : {false, true}) {
+    const std::string image = solid ? "out30.bmp" : "out20.bmp";
+    SCOPED_TRACE(image);
+    const auto pnm = test_support::run_program({"bmptopnm", dir.file(image)});
+    ASSERT_EQ(pnm.status, 0) << pnm.err;
+    std::istringstream in(pnm.out);
+    std::string magic;
+    int w = 0, h = 0, maxval = 0;
+    in >> magic >> w >> h >> maxval;
+    in.get();
+    ASSERT_EQ(magic, "P6");
+    ASSERT_EQ(w, PAGE_W);
+    ASSERT_EQ(h, PAGE_H);
+    const std::string data = pnm.out.substr(static_cast<std::size_t>(in.tellg()));
+    ASSERT_EQ(data.size(), 3u * PAGE_W * PAGE_H);
+    int wrong = 0;
+    for (int y = 0; y < PAGE_H; y++)
+      for (int x = 0; x < PAGE_W; x++) {
+        const unsigned char* px = reinterpret_cast<const unsigned char*>(data.data()) + 3 * (x + y * PAGE_W);
+        const rgb c = {px[0], px[1], px[2]};
+        const int bits = drawn_bits(x, y, solid);
+        const bool ok = (bits & 0x20) ? shows(c, bits) : shows(c, bits) || shows(c, bits | 0x20);
+        if (!ok && wrong++ < 5) ADD_FAILURE() << "pixel " << x << "," << y << " bits " << bits;
+      }
+    EXPECT_EQ(wrong, 0);
   }
 }

@@ -16,6 +16,7 @@
 
 #include "core/fatal.h"
 #include "core/pcx.h"
+#include "run_support.h"
 
 namespace {
 
@@ -24,20 +25,7 @@ using bytes = std::vector<unsigned char>;
 
 const std::string fixtures = std::string(TARVIK_TEST_DATA) + "/fixtures/";
 
-// A fresh directory per test, removed afterwards.
-struct temp_dir {
-  fs::path path;
-  temp_dir() {
-    const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-    path = fs::temp_directory_path() /
-           ("tarvik-pcx-" + std::string(info->test_suite_name()) + "-" + info->name() + "-" +
-            std::to_string(::getpid()));
-    fs::remove_all(path);
-    fs::create_directories(path);
-  }
-  ~temp_dir() { fs::remove_all(path); }
-  std::string file(const std::string& name) const { return (path / name).string(); }
-};
+using test_support::temp_dir;
 
 // Installs the throwing fatal handler for the life of the object.
 struct fatal_throws {
@@ -472,5 +460,145 @@ TEST(Bmp, RefusesWhatTheHeaderCannotHoldAndFailedOpens) {
     EXPECT_THROW(writebmp(name.c_str(), p, 0), fatal_error);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message);
     EXPECT_FALSE(fs::exists(dir.file("r.bmp")));
+  }
+}
+
+// The program reads a PCX page as it reads the anymap twin: same text, same
+// status, whichever coding and plane count the file uses.
+TEST(Pcx, ProgramReadsPcxPagesAsTheirTwins) {
+  temp_dir dir;
+  const anymap pbm = read_pnm(fixtures + "word.pbm");
+  const anymap pgm = read_pnm(fixtures + "word.pgm");
+  const anymap ppm = read_pnm(fixtures + "word.ppm");
+  write_file(dir.file("raw1.pcx"), raw_pcx_from_pbm(pbm));
+  write_file(dir.file("raw8.pcx"), raw_pcx_from_pgm(pgm));
+  // The red plane of the colour page as a grey page: its twin for 24 bits.
+  anymap red_page = pgm;
+  red_page.data = channel(ppm, 0);
+  bytes red_pgm;
+  const std::string head = "P5\n163 71\n255\n";
+  red_pgm.assign(head.begin(), head.end());
+  red_pgm.insert(red_pgm.end(), red_page.data.begin(), red_page.data.end());
+  write_file(dir.file("red.pgm"), red_pgm);
+  write_file(dir.file("raw24.pcx"), raw_pcx_from_ppm(ppm));
+
+  struct case_ {
+    std::string pcx, twin;
+  } cases[] = {
+      {fixtures + "word-1bit.pcx", fixtures + "word.pbm"},
+      {fixtures + "word-grey8.pcx", fixtures + "word.pgm"},
+      {fixtures + "word-rgb24.pcx", dir.file("red.pgm")},
+      {dir.file("raw1.pcx"), fixtures + "word.pbm"},
+      {dir.file("raw8.pcx"), fixtures + "word.pgm"},
+      {dir.file("raw24.pcx"), dir.file("red.pgm")},
+      {run_to_file("ppmtopcx -planes=2 '" + fixtures + "word.pbm'", dir.file("nb2.pcx")), fixtures + "word.pbm"},
+      {run_to_file("ppmtopcx -8bit '" + fixtures + "word.pgm'", dir.file("nb8.pcx")), fixtures + "word.pgm"},
+      {run_to_file("ppmtopcx -24bit '" + fixtures + "word.pgm'", dir.file("nb24.pcx")), fixtures + "word.pgm"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pcx);
+    ASSERT_FALSE(c.pcx.empty()) << "ppmtopcx failed";
+    const auto from_pcx = test_support::run_program({TARVIK_BINARY, c.pcx});
+    const auto from_twin = test_support::run_program({TARVIK_BINARY, c.twin});
+    EXPECT_EQ(from_pcx.status, 0) << from_pcx.err;
+    EXPECT_EQ(from_pcx.status, from_twin.status);
+    EXPECT_EQ(from_pcx.out, from_twin.out);
+    EXPECT_NE(from_pcx.out.find_first_not_of(" \n"), std::string::npos) << "no text";
+  }
+}
+
+// Cut and damaged files end the program with status 1, a message and no
+// text on standard output.
+TEST(Pcx, ProgramEndsOnDamagedFiles) {
+  temp_dir dir;
+  const bytes one_bit = read_file(fixtures + "word-1bit.pcx");
+  const bytes rgb = read_file(fixtures + "word-rgb24.pcx");
+  bytes garbage_body = pcx_header(sized(8, 1, 200, 200, 1, 200));
+  for (int i = 0; i < 1000; i++) garbage_body.push_back(static_cast<unsigned char>(i * 37 + 11));
+  struct case_ {
+    std::string name;
+    bytes file;
+    std::string message;
+  } cases[] = {
+      {"header.pcx", bytes(one_bit.begin(), one_bit.begin() + 60), "ERROR pcx L27: read PCX header\n"},
+      {"cut1.pcx", bytes(one_bit.begin(), one_bit.begin() + 700), "ERROR pcx L66: pixel data ended early\n"},
+      {"cut24.pcx", bytes(rgb.begin(), rgb.end() - 500), "ERROR pcx L66: pixel data ended early\n"},
+      {"body.pcx", garbage_body, "ERROR pcx L66: pixel data ended early\n"},
+      {"text.pcx", bytes(200, 'x'), "ERROR pcx L28: no ZSoft sign\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    write_file(dir.file(c.name), c.file);
+    const auto r = test_support::run_program({TARVIK_BINARY, dir.file(c.name)});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+  }
+}
+
+// Every cut of a valid file, and headers with arbitrary fields over
+// arbitrary bytes, either give a page of the header's size or end with
+// status 1; never a read or write out of bounds (run under the sanitizers).
+TEST(Pcx, CutAndRandomFilesNeverReadOutOfBounds) {
+  temp_dir dir;
+  fatal_throws guard;
+  const std::string name = dir.file("f.pcx");
+  auto outcome = [&](const bytes& file, int* x, int* y) {
+    write_file(name, file);
+    pixmap p;
+    testing::internal::CaptureStderr();
+    bool read = true;
+    try {
+      readpcx(name.c_str(), &p, 0);
+    } catch (const fatal_error& e) {
+      EXPECT_EQ(e.status, 1);
+      read = false;
+    }
+    testing::internal::GetCapturedStderr();
+    if (read) {
+      *x = p.x;
+      *y = p.y;
+      std::free(p.p);
+    }
+    return read;
+  };
+  // Files without a trailing palette need every byte; a grey file cut in
+  // its palette still holds all its pixels.
+  for (const char* fixture : {"word-1bit.pcx", "word-grey8.pcx", "word-rgb24.pcx"}) {
+    const bytes whole = read_file(fixtures + fixture);
+    const bool needs_all = std::string(fixture) != "word-grey8.pcx";
+    for (std::size_t n = 0; n < whole.size(); n += 7) {
+      SCOPED_TRACE(testing::Message() << fixture << " cut at " << n);
+      int x = 0, y = 0;
+      const bool read = outcome(bytes(whole.begin(), whole.begin() + n), &x, &y);
+      if (needs_all) {
+        EXPECT_FALSE(read);
+      }
+      if (read) {
+        EXPECT_EQ(x, 163);
+        EXPECT_EQ(y, 71);
+      }
+    }
+  }
+  unsigned seed = 12345;
+  auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+  for (int round = 0; round < 400; round++) {
+    header_fields f;
+    f.encoding = next() % 3;
+    f.bits = next() % 2 ? 1 : 8;
+    f.xmin = next() % 4;
+    f.xmax = f.xmin + next() % 40 - 2;
+    f.ymin = next() % 4;
+    f.ymax = f.ymin + next() % 20 - 2;
+    f.planes = next() % 6;
+    f.bytes_per_line = next() % 48;
+    bytes file = pcx_header(f);
+    const int body = next() % 1500;
+    for (int i = 0; i < body; i++) file.push_back(next() & 0xFF);
+    int x = 0, y = 0;
+    if (outcome(file, &x, &y)) {
+      EXPECT_EQ(x, f.xmax - f.xmin + 1);
+      EXPECT_EQ(y, f.ymax - f.ymin + 1);
+    }
   }
 }

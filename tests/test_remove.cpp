@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,6 +15,7 @@
 #include "core/job.h"
 #include "core/list.h"
 #include "pipeline/remove.h"
+#include "run_support.h"
 
 namespace {
 
@@ -316,4 +320,85 @@ TEST(Remove, SecondDustPassKeepsTheLastBox) {
     EXPECT_EQ(t.job.numC, 1);
     EXPECT_EQ(t.lefts().size(), 2u);
   }
+}
+
+namespace {
+
+// A white 120 x 80 page with six specks far apart: three of one pixel, two
+// of two, one of three.
+std::string specks_page() {
+  const int w = 120, h = 80;
+  std::string pixels(w * h, static_cast<char>(255));
+  auto ink = [&](int x, int y) { pixels[x + y * w] = 0; };
+  for (int x : {10, 40, 70}) ink(x, 10);
+  ink(10, 40), ink(11, 40);
+  ink(40, 40), ink(40, 41);
+  ink(70, 40), ink(71, 40), ink(71, 41);
+  return "P5\n120 80\n255\n" + pixels;
+}
+
+bool has_text(const std::string& out) { return out.find_first_not_of(" \n") != std::string::npos; }
+
+}  // namespace
+
+TEST(Remove, ProgramPrintsNothingForAPageOfDust) {
+  // Dust size 10, step 1: the sweeps count 3, 2, 1 and 0 boxes and delete
+  // each band in the next sweep, so no box is left. Without dust removal
+  // the six specks are printed.
+  test_support::temp_dir dir;
+  test_support::write_file(dir.file("specks.pgm"), specks_page());
+  const auto cleaned = test_support::run_program({TARVIK_BINARY, "-d", "10", dir.file("specks.pgm")});
+  EXPECT_EQ(cleaned.status, 0) << cleaned.err;
+  EXPECT_FALSE(has_text(cleaned.out)) << cleaned.out;
+  const auto kept = test_support::run_program({TARVIK_BINARY, "-d", "0", dir.file("specks.pgm")});
+  EXPECT_EQ(kept.status, 0) << kept.err;
+  EXPECT_TRUE(has_text(kept.out));
+}
+
+namespace {
+
+std::vector<std::string> nonblank_lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);)
+    if (line.find_first_not_of(" \t\r") != std::string::npos) lines.push_back(line);
+  return lines;
+}
+
+std::size_t word_count(const std::string& line) {
+  std::istringstream in(line);
+  std::size_t n = 0;
+  for (std::string w; in >> w;) n++;
+  return n;
+}
+
+}  // namespace
+
+// Target for the cleaning passes on scan-like pages, with the engine off:
+// every text line kept and no dust line added, and nine lines in ten with
+// the truth's number of words. Disabled: surviving specks (the automatic
+// dust size follows the mean box size, which the many noise fragments keep
+// small; a speck far from the text becomes a text line of its own, which
+// the second dust pass keeps) and words split at punctuation and accents
+// keep the pages below it. Run with --gtest_also_run_disabled_tests.
+TEST(Remove, DISABLED_ScanPagesKeepTheirLinesAndWords) {
+  const std::string dev = std::string(TARVIK_TEST_DATA) + "/dev";
+  int pages = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dev)) {
+    const std::string name = entry.path().filename().string();
+    if (name.find("-scan.") == std::string::npos || entry.path().extension() != ".gz") continue;
+    SCOPED_TRACE(name);
+    pages++;
+    const std::string stem = entry.path().string().substr(0, entry.path().string().find(".p"));
+    const auto truth = nonblank_lines(test_support::read_file(stem + ".txt"));
+    const auto r = test_support::run_program({TARVIK_BINARY, "-m", "272", entry.path().string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto lines = nonblank_lines(r.out);
+    EXPECT_EQ(lines.size(), truth.size());
+    std::size_t same = 0;
+    for (std::size_t i = 0; i < std::min(lines.size(), truth.size()); i++)
+      if (word_count(lines[i]) == word_count(truth[i])) same++;
+    EXPECT_GE(10 * same, 9 * truth.size()) << same << " of " << truth.size() << " lines";
+  }
+  EXPECT_EQ(pages, 6);
 }

@@ -1,0 +1,53 @@
+#include "engine/distance.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+bool is_ink(const pixmap* p, int x, int y, int cs) { return pixel(p, x, y) < cs; }
+
+int width_of(const box* b) { return b->x1 - b->x0 + 1; }
+int height_of(const box* b) { return b->y1 - b->y0 + 1; }
+
+bool reaches_descender_half(const box* b) { return 2 * b->y1 > b->m3 + b->m4; }
+bool above_descender_half(const box* b) { return 2 * b->y1 < b->m3 + b->m4; }
+bool below_capital_half(const box* b) { return 2 * b->y0 > b->m1 + b->m2; }
+bool reaches_capital_half(const box* b) { return 2 * b->y0 < b->m1 + b->m2; }
+
+}  // namespace
+
+// The sums are 64 bits wide: two page-sized images would overflow 32 bits.
+int distance(const pixmap* p1, const box* box1, const pixmap* p2, const box* box2, int cs) {
+  const int w1 = width_of(box1), h1 = height_of(box1);
+  const int w2 = width_of(box2), h2 = height_of(box2);
+  const int W = w1 > w2 ? w1 : w2;
+  const int H = h1 > h2 ? h1 : h2;
+  if (std::abs(w1 - w2) > W / 16 + 1 || std::abs(h1 - h2) > H / 16 + 1) return 100;
+
+  std::int64_t good = 0, bad = 0;
+  if (reaches_descender_half(box1) && above_descender_half(box2)) bad += 128;
+  if (below_capital_half(box1) && reaches_capital_half(box2)) bad += 128;
+
+  const int step_x = W / 32 + 1, step_y = H / 32 + 1;
+  for (int i = 0; i < H; i++) {
+    for (int j = 0; j < W; j++) {
+      const int xa = box1->x0 + j, ya = box1->y0 + i;
+      const int xb = box2->x0 + j, yb = box2->y0 + i;
+      if (is_ink(p1, xa, ya, cs) == is_ink(p2, xb, yb, cs)) {
+        good += 16;
+        continue;
+      }
+      int differing = 0;
+      for (int a = -1; a <= 1; a++)
+        for (int b = -1; b <= 1; b++) {
+          if (a == 0 && b == 0) continue;
+          const int ox = a * step_x, oy = b * step_y;
+          if (is_ink(p1, xa + ox, ya + oy, cs) != is_ink(p2, xb + ox, yb + oy, cs)) differing++;
+        }
+      if (differing >= 2) bad += 16 * (differing - 1);
+    }
+  }
+  if (good + bad == 0) return 99;
+  return static_cast<int>(bad * 100 / (good + bad));
+}

@@ -1,0 +1,8 @@
+// Image distance of two boxes: 0 when their images agree pixel by pixel,
+// growing with mismatches that extend into the neighbourhood, 100 when the
+// sizes are too different, 99 when nothing could be counted.
+#pragma once
+
+#include "core/box.h"
+
+int distance(const pixmap* p1, const box* box1, const pixmap* p2, const box* box2, int cs);

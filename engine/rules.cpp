@@ -1,0 +1,16 @@
+#include "engine/rules.h"
+
+rule_head read_head(const box* b) {
+  rule_head h;
+  h.x0 = b->x0;
+  h.x1 = b->x1;
+  h.y0 = b->y0;
+  h.y1 = b->y1;
+  h.dx = b->x1 - b->x0 + 1;
+  h.dy = b->y1 - b->y0 + 1;
+  h.m1 = b->m1;
+  h.m2 = b->m2;
+  h.m3 = b->m3;
+  h.m4 = b->m4;
+  return h;
+}
