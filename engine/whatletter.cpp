@@ -1,7 +1,8 @@
 #include "engine/whatletter.h"
 
-#include <cassert>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <initializer_list>
 
 #include "core/job.h"
@@ -24,6 +25,14 @@ constexpr int RETRY_STEP = 32;
 struct bounds {
   int x0, x1, y0, y1;
 };
+
+// The outside of a pixmap reads 248 and must stay paper in every attempt,
+// the lighter retry at cs + 32 included.
+void check_threshold(int cs) {
+  if (cs + RETRY_STEP <= OUTSIDE_GREY) return;
+  std::fprintf(stderr, "Assertion failed: %s, file %s, line %u\n", "cs + 32 <= 248", __FILE__, __LINE__);
+  std::abort();
+}
 
 bool is_mark(charcode modifier) { return modifier != 0 && modifier != ' '; }
 
@@ -122,7 +131,7 @@ bool is_weak(const box* b, int bound) { return b->cand_count == 0 || b->cand_wei
 }  // namespace
 
 charcode whatletter(box* b, int cs, int level) {
-  assert(cs + RETRY_STEP <= OUTSIDE_GREY && "the outside of a pixmap must stay paper");
+  check_threshold(cs);
   const box entry = *b;
   charcode modifier = ' ';
   charcode result = NOT_RECOGNIZED;

@@ -12,6 +12,7 @@
 
 #include "core/box.h"
 #include "core/job.h"
+#include "core/list.h"
 
 namespace engine_test {
 
@@ -81,6 +82,15 @@ struct page_job {
     b.m3 = m3;
     b.m4 = m4;
     b.image = &job.page;
+    return b;
+  }
+
+  // The same, made on the C allocator and appended to the job's box list
+  // (released with the job).
+  box* add_box(int x0, int y0, int x1, int y1, int m1 = 0, int m2 = 0, int m3 = 0, int m4 = 0) {
+    box* b = malloc_box(nullptr);
+    *b = make_box(x0, y0, x1, y1, m1, m2, m3, m4);
+    list_app(&job.boxes, b);
     return b;
   }
 

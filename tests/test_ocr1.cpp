@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/families.h"
+#include "engine_page.h"
+
+namespace {
+
+using engine_test::page_job;
+using engine_test::shape_copy;
+using entry = std::pair<charcode, int>;
+
+std::vector<entry> list_of(const box& b) {
+  std::vector<entry> v;
+  for (int i = 0; i < b.cand_count; i++) v.emplace_back(b.cand_code[i], b.cand_weight[i]);
+  return v;
+}
+
+struct stroke_case {
+  const char* what;
+  int width, height;            // of the box at (5, 10)
+  std::vector<int> wide_rows;   // rows drawn over the whole width
+  int stem_x0, stem_x1;         // the stem's columns inside the box
+  int m1, m2, m3, m4;
+  int dots;
+  std::vector<entry> candidates;
+};
+
+TEST(Ocr1, RecordsOrRejectsAStroke) {
+  const std::vector<stroke_case> cases = {
+      // dy must exceed 6
+      {"too short", 3, 6, {}, 0, 2, 10, 20, 30, 36, 0, {}},
+      // high 1, low 0, nothing below: only "no paper in the box" lowers
+      // the weight, 100*99/100
+      {"solid stroke", 3, 20, {}, 0, 2, 10, 20, 30, 36, 0, {{'l', 99}}},
+      // a mark above it
+      {"with a mark", 3, 20, {}, 0, 2, 10, 20, 30, 36, 1, {}},
+      // serifs at both ends wider than the stem by more than dx/8 + 1
+      {"two serifs", 9, 20, {0, 19}, 3, 5, 10, 20, 30, 36, 0, {}},
+      // a foot alone passes; the box holds paper, so 100 becomes 99
+      {"foot only", 9, 20, {19}, 3, 5, 10, 20, 30, 36, 0, {{'l', 99}}},
+      // reaching the descender band: 100*99/100*80/100
+      {"low stroke", 3, 20, {}, 0, 2, 10, 12, 20, 36, 0, {{'l', 79}}},
+  };
+  for (const auto& t : cases) {
+    page_job page(40, 60);
+    page.fill(5 + t.stem_x0, 10, 5 + t.stem_x1, 10 + t.height - 1);
+    for (int row : t.wide_rows) page.fill(5, 10 + row, 5 + t.width - 1, 10 + row);
+    box b = page.make_box(5, 10, 5 + t.width - 1, 10 + t.height - 1, t.m1, t.m2, t.m3, t.m4);
+    b.dots = t.dots;
+    shape_copy shape(b);
+    ocr1_reset();
+    EXPECT_EQ(ocr1(&b, &shape.p, engine_test::CS), NOT_RECOGNIZED) << t.what;
+    EXPECT_EQ(list_of(b), t.candidates) << t.what;
+  }
+}
+
+TEST(Ocr1, ReportsAnInconsistentMarkCount) {
+  page_job page(40, 60);
+  page.fill(5, 10, 7, 29);
+  box b = page.make_box(5, 10, 7, 29, 10, 20, 30, 36);
+  b.dots = 6;
+  shape_copy shape(b);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(ocr1(&b, &shape.p, engine_test::CS), NOT_RECOGNIZED);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "# hmm, Something was going wrong.\n");
+  EXPECT_EQ(b.cand_count, 0);
+}
+
+TEST(Ocr1, HugeStraightStrokeEndsTheChainAndSetsTheFlag) {
+  // A solid 110x180 block: its run at row dy/16 + 2 is 110 > 99, so the
+  // rule returns 'l' itself; its left edge is straight.
+  page_job page(120, 260);
+  page.fill(2, 10, 111, 189);
+  box b = page.make_box(2, 10, 111, 189, 10, 60, 190, 220);
+  shape_copy shape(b);
+  ocr1_reset();
+  EXPECT_EQ(ocr1_vertical_detected(), 0);
+  EXPECT_EQ(ocr1(&b, &shape.p, engine_test::CS), 'l');
+  EXPECT_EQ(list_of(b), (std::vector<entry>{{'l', 99}}));
+  EXPECT_EQ(ocr1_vertical_detected(), 1);
+  ocr1_reset();
+  EXPECT_EQ(ocr1_vertical_detected(), 0);
+}
+
+}  // namespace
