@@ -57,9 +57,9 @@ void sweep_dust(job_record* job) {
   const int step = job->dust_size / 16 + 1;
   int previous = 99999;
   bool first = true;
-  for (int size = step; size <= job->dust_size; first = false) {
+  for (long long size = step; size <= job->dust_size; first = false) {
     if (job->verbose) {
-      std::fprintf(stderr, "# searching dust of size %2d", size);
+      std::fprintf(stderr, "# searching dust of size %2lld", size);
       if (size > 2) std::fprintf(stderr, " and remove detected dust");
       std::fprintf(stderr, " ...");
     }
