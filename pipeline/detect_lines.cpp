@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
+#include <algorithm>
 
 #include "core/box.h"
 #include "core/codes.h"
@@ -59,21 +61,35 @@ struct best_row {
   std::int64_t height_sum = 0;
 };
 
-// Step 3: the sampled row crossing most boxes, with enough in both outer quarters.
+// Counts of the boxes crossing one sampled row.
+struct row_count {
+  int n = 0, nl = 0, nr = 0;
+  std::int64_t height_sum = 0;
+};
+
+// Step 3: the sampled row crossing most boxes, with enough in both outer
+// quarters; the first such row of the largest count. Every box adds itself
+// to the sampled rows it spans, so the boxes are visited once.
 best_row longest_line(const job_record* job, int width, int height) {
   best_row best;
+  if (height <= 0) return best;
   const int left_edge = width / 4, right_edge = (3 * width) / 4;
-  for (int row = 0; row < height; row += ROW_STEP) {
-    int n = 0, nl = 0, nr = 0;
-    std::int64_t sum = 0;
-    for_each_box(&job->boxes, [&](const box& b) {
-      if (b.y0 > row || row > b.y1) return;
-      n++;
-      if (b.x1 < left_edge) nl++;
-      if (b.x0 > right_edge) nr++;
-      sum += b.y1 - b.y0 + 1;
-    });
-    if (n > best.count && nl >= MIN_OUTER_BOXES && nr >= MIN_OUTER_BOXES) best = {n, row, sum};
+  std::vector<row_count> rows(static_cast<std::size_t>((height - 1) / ROW_STEP + 1));
+  for_each_box(&job->boxes, [&](const box& b) {
+    const int first = b.y0 <= 0 ? 0 : (b.y0 + ROW_STEP - 1) / ROW_STEP;
+    const int last = b.y1 < 0 ? -1 : std::min(b.y1, height - 1) / ROW_STEP;
+    for (int k = first; k <= last; k++) {
+      row_count& r = rows[static_cast<std::size_t>(k)];
+      r.n++;
+      if (b.x1 < left_edge) r.nl++;
+      if (b.x0 > right_edge) r.nr++;
+      r.height_sum += b.y1 - b.y0 + 1;
+    }
+  });
+  for (std::size_t k = 0; k < rows.size(); k++) {
+    const row_count& r = rows[k];
+    if (r.n > best.count && r.nl >= MIN_OUTER_BOXES && r.nr >= MIN_OUTER_BOXES)
+      best = {r.n, static_cast<int>(k) * ROW_STEP, r.height_sum};
   }
   return best;
 }

@@ -4,6 +4,7 @@
 
 #include "core/box.h"
 #include "core/job.h"
+#include "core/output.h"
 #include "engine/candidates.h"
 #include "engine/distance.h"
 #include "engine/whatletter.h"
@@ -22,10 +23,6 @@ constexpr int NO_DISTANCE = 1000;
 constexpr int NEAR_DISTANCE = 9;
 constexpr int BASE_WEIGHT = 97;
 constexpr int REPORT_DISTANCE = 49;
-
-// The debug pictures of the listings (out_b, out_x2) are not built yet.
-void show_box(box*, pixmap*, int, int, int, int, int) {}
-void show_pair(box*, box*) {}
 
 box* as_box(void* data) { return static_cast<box*>(data); }
 int width_of(const box* b) { return b->x1 - b->x0 + 1; }
@@ -68,7 +65,7 @@ void list_classes(pixmap* page, int classes) {
         farthest = b;
       }
     });
-    show_pair(a, farthest);
+    out_x2(a, farthest);
     std::fprintf(stderr, " no %d char %4d %5d times maxdist=%d\n", class_number, a->num, count, max_distance);
     total += count;
     std::fprintf(stderr, " no %d char %4d %5d times sum=%d\n", class_number, a->num, count, total);
@@ -151,7 +148,7 @@ int char_recognition(pixmap* page, int mode) {
     if (code == NOT_RECOGNIZED) unidentified++;
     if (JOB->verbose & VERBOSE_RECOGNITION) {
       std::fprintf(stderr, "\n# code= %04lx %c", static_cast<unsigned long>(code), printable(code));
-      show_box(b, page, b->x0, b->y0, width_of(b), b->y1 - b->y0 + 1, cs);
+      out_b(b, page, b->x0, b->y0, width_of(b), b->y1 - b->y0 + 1, cs);
     }
     progress(-1, 100 * k / n);
   });
@@ -191,7 +188,7 @@ int compare_unknown_with_known_chars(pixmap* page, int mode) {
         std::fprintf(stderr, "\n# L%02d best fit was %04x %c dist=%3d%% i=%d", a->line, nearest_code,
                      printable(nearest_code), nearest, found);
         if (nearest_box->cand_count > 0) std::fprintf(stderr, " w= %3d%%", nearest_box->cand_weight[0]);
-        if ((JOB->verbose & VERBOSE_PATTERNS) && nearest <= NEAR_DISTANCE) show_pair(a, nearest_box);
+        if ((JOB->verbose & VERBOSE_PATTERNS) && nearest <= NEAR_DISTANCE) out_x2(a, nearest_box);
       }
       progress(-1, 100 * k / n);
     });

@@ -56,14 +56,36 @@ box* new_page_box(pixmap* page, int x, int y, const bounds& r, int num) {
   return b;
 }
 
-// Whether (x, y) starts a new shape: unmarked and ink. Without a pixel
-// filter the byte tells both at once; otherwise the pixel reader decides.
-bool starts_shape(const pixmap* page, const unsigned char* row, int x, int y, int cs, bool raw) {
-  if (raw) {
-    const unsigned char v = row[x];
-    return (v & MARK_MASK) == 0 && (v & GREY_MASK) < cs;
+// Without a pixel filter a byte starts a shape when its marker bits are 0
+// and its grey (byte AND 0xF8) is below cs, that is the byte itself is below
+// cs rounded up to a multiple of 8.
+struct raw_test {
+  int limit;
+  bool starts(unsigned char v) const { return (v & MARK_MASK) == 0 && v < limit; }
+};
+
+// The first column from x on in the row that starts a shape, or width. The
+// scan only ever sets marker bits, so a stretch without a start stays so;
+// stretches of CHUNK bytes are tested at once.
+int next_raw_start(const unsigned char* row, int x, int width, raw_test t) {
+  constexpr int CHUNK = 32;
+  while (x + CHUNK <= width) {
+    unsigned any = 0;  // branch-free, so that the compiler can test many bytes at once
+    for (int i = 0; i < CHUNK; i++) {
+      const unsigned v = row[x + i];
+      any |= static_cast<unsigned>((v & MARK_MASK) == 0) & static_cast<unsigned>(v < static_cast<unsigned>(t.limit));
+    }
+    if (any) break;
+    x += CHUNK;
   }
-  return !marked(page, x, y) && pixel(page, x, y) < cs;
+  while (x < width && !t.starts(row[x])) x++;
+  return x;
+}
+
+// The same through the pixel reader, for a page seen through a pixel filter.
+int next_filtered_start(const pixmap* page, int x, int y, int cs) {
+  while (x < page->x && (marked(page, x, y) || pixel(page, x, y) >= cs)) x++;
+  return x;
 }
 
 }  // namespace
@@ -80,12 +102,14 @@ int scan_boxes(pixmap* page) {
 
   clr_bits(page, 0, page->x - 1, 0, page->y - 1);
   const bool raw = job->tmp.pixel_filter == 0;
+  const raw_test test{(cs + 7) & ~7};
   const std::size_t width = static_cast<std::size_t>(page->x);
   std::int64_t width_sum = 0, height_sum = 0;
   for (int y = 0; y < page->y; y++) {
     unsigned char* row = page->p + static_cast<std::size_t>(y) * width;
-    for (int x = 0; x < page->x; x++) {
-      if (!starts_shape(page, row, x, y, cs, raw)) continue;
+    for (int x = 0;; x++) {
+      x = raw ? next_raw_start(row, x, page->x, test) : next_filtered_start(page, x, y, cs);
+      if (x >= page->x) break;
       bounds r{x, x, y, y};
       frame_nn(page, x, y, &r.x0, &r.x1, &r.y0, &r.y1, cs, TRACE_MARK, TRACE_TURN);
       row[x] |= START_MARK;

@@ -20,6 +20,16 @@ std::vector<entry> list_of(const box& b) {
   return v;
 }
 
+bool in_order(const std::string& text, const std::vector<std::string>& pieces) {
+  std::size_t at = 0;
+  for (const auto& piece : pieces) {
+    at = text.find(piece, at);
+    if (at == std::string::npos) return false;
+    at += piece.size();
+  }
+  return true;
+}
+
 // Solid 8x14 blocks on a page without text lines: no punctuation rule
 // takes them, the fakes decide.
 box* add_block(page_job& page, int x, int y) {
@@ -88,14 +98,11 @@ TEST(CharRecognition, NoCompareTakesTheCodeOfTheClass) {
   other->num = 7;
   testing::internal::CaptureStderr();
   char_recognition(&page.job.page, MODE_NO_ENGINE);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "# step 1: char recognition"
-            "\n# code= 006b k"
-            "\n# found same box num=5"
-            "\n# code= 006b k"
-            "\n# code= e000 _"
-            "\n# code= e000 _"
-            ", 2 of 4 chars unidentified\n");
+  // The pass's own lines, in this order, between the box listings.
+  EXPECT_TRUE(in_order(testing::internal::GetCapturedStderr(),
+                       {"# step 1: char recognition", "\n# code= 006b k", "\n# found same box num=5",
+                        "\n# code= 006b k", "\n# code= e000 _", "\n# code= e000 _",
+                        ", 2 of 4 chars unidentified\n"}));
   EXPECT_EQ(same->c, 'k');
   EXPECT_EQ(space->c, NOT_RECOGNIZED);
   EXPECT_EQ(other->c, NOT_RECOGNIZED);
