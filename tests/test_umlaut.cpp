@@ -68,6 +68,35 @@ TEST(Testumlaut, NamesEachMark) {
   }
 }
 
+TEST(Testumlaut, NamesRealMarks) {
+  // Letters of the accents fixture, mark and body in one box; line rows of
+  // that line: capitals 17, small letters 28, base 50, descenders 61.
+  struct real_case {
+    const char* what;
+    int x0, y0, x1, y1;
+    int count;
+    charcode mod;
+    int y0_moved;  // the top with flag value 2
+  } cases[] = {
+      // top row L 11, R 1; bottom row L 7, R 9: 10 > -1
+      {"e acute", 89, 17, 106, 50, 1, ACUTE_ACCENT, 24},
+      // columns 583..587 and 591..595 hold ink, two objects, two crossings
+      {"u diaeresis", 578, 19, 600, 50, 2, DIAERESIS, 28},
+      // top row L 3, R 10; bottom row L 11, R 6: -7 < 4
+      {"a grave", 683, 17, 701, 50, 1, GRAVE_ACCENT, 24},
+  };
+  for (const auto& t : cases) {
+    page_job page(1, 1);
+    ASSERT_TRUE(page.load_pbm(engine_test::fixture("accents.pbm")));
+    box b = page.make_box(t.x0, t.y0, t.x1, t.y1, 17, 28, 50, 61);
+    charcode modifier = ' ';
+    EXPECT_EQ(testumlaut(&b, engine_test::CS, UMLAUT_MOVE_TOP, &modifier), t.count) << t.what;
+    EXPECT_EQ(b.mod, t.mod) << t.what;
+    EXPECT_EQ(modifier, t.mod) << t.what;
+    EXPECT_EQ(b.y0, t.y0_moved) << t.what;
+  }
+}
+
 TEST(Testumlaut, DotOnANarrowStem) {
   // 3 wide: (w+1) = 3 < 2*3, 2*3 > 3 and solid.
   page_job page(20, 40);
