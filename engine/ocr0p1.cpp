@@ -238,7 +238,8 @@ int read_f(const view& v, int weight) {
   if (dx > 8 && (v.L(2 * dy / 3) > 2 * dx / 3 || v.L(2 * dy / 3 - 1) > 2 * dx / 3) && v.R(dy / 4) > 2 * dx / 3)
     return REJECT;
 
-  // A small letter whose left column is all ink: something stands on the right.
+  // A small letter solid down a column near its left edge needs a column
+  // near the right that crosses two strokes.
   if (!v.high && v.page_colours(h.x0 + dx / 8, h.x0 + dx / 8, h.y0 + dy / 4, h.y1 - dy / 16, 2) == 0 &&
       v.page_cross(h.x1 - dx / 4, h.x1 - dx / 4, h.y0, h.y1) != 2 &&
       v.page_cross(h.x1 - dx / 8, h.x1 - dx / 8, h.y0, h.y1) != 2)
