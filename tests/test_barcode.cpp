@@ -17,11 +17,12 @@
 namespace {
 
 // Element widths from module digits ("211214" ...), each module scale
-// pixels wide; the closing 0 after the last bar is added.
-std::vector<int> widths_of(const std::vector<std::string>& symbols, int scale) {
+// pixels wide, bars spread pixels wider and spaces as much narrower (ink
+// spread); the closing 0 after the last bar is added.
+std::vector<int> widths_of(const std::vector<std::string>& symbols, int scale, int spread = 0) {
   std::vector<int> w;
   for (const std::string& s : symbols)
-    for (char c : s) w.push_back((c - '0') * scale);
+    for (char c : s) w.push_back((c - '0') * scale + (w.size() % 2 == 0 ? spread : -spread));
   w.push_back(0);
   return w;
 }
@@ -36,6 +37,7 @@ struct decoder_case {
   std::vector<std::string> symbols;
   int scale;
   const char* expected;
+  int spread = 0;
 };
 
 // Code 128 values used: start B 104 "211214", start C 105 "211232",
@@ -65,6 +67,11 @@ TEST(BarcodeDecoders, ReadHandWorkedSymbols) {
       // set C writes values as numbers; 105 + 12 + 68 = 185 = 82 mod 103
       {"code128 set C", decode_code128, {"211232", "112232", "131123", "121241", "2331112"}, 1,
        " code128 base=1.00 chars= 2  startC ,12,34 crc:82=82 stop=106"},
+      // bars half a module wider, spaces half a module narrower: bars round
+      // from a quarter, spaces from three quarters, so all read true;
+      // total 57 * 4 + 2 (the last bar)
+      {"code128 ink spread", decode_code128, {"211214", "111323", "131123", "411131", "2331112"}, 4,
+       " code128 base=4.04 chars= 2  startB AB crc:102=102 stop=106", 2},
       // valid module sums but no such symbol: no near match within one
       // module, and nothing added to the checksum (104 + 68 = 69 mod 103)
       {"code128 unknown symbol", decode_code128, {"211214", "111125", "131123", "411131", "2331112"}, 2,
@@ -96,7 +103,7 @@ TEST(BarcodeDecoders, ReadHandWorkedSymbols) {
       {"code39 refused", decode_39, {star39, "2", a39, "2", one39, "2", "25225252"}, 1, ""},
   };
   for (const decoder_case& c : cases) {
-    const std::vector<int> w = widths_of(c.symbols, c.scale);
+    const std::vector<int> w = widths_of(c.symbols, c.scale, c.spread);
     testing::internal::CaptureStderr();
     const int result = c.decode(w.data(), bars_of(w));
     EXPECT_EQ(testing::internal::GetCapturedStderr(), c.expected) << c.name;
@@ -108,6 +115,7 @@ using pipeline_test::page_job;
 
 struct group_case {
   int bars, bar_width, height, verbose;
+  int broken_bar;  // this bar has no ink on row 29, the middle of 40 rows; -1 none
   bool barcode;
   const char* expected_err;
 };
@@ -115,12 +123,15 @@ struct group_case {
 // Bars at x = 10, 15, 20 ... (gap 3 at width 2), rows 10 .. 10 + height - 1.
 TEST(DetectBarcode, SixTallThinBarsBecomeOnePictureBox) {
   const group_case cases[] = {
-      {5, 2, 40, 0, false, ""},
-      {6, 2, 40, 0, true, " bars=  6 w=  27"},
-      {6, 2, 40, 1, true, "# barcode at 10 10 size 27 40 bars=  6 w=  27\n"},
+      {5, 2, 40, 0, -1, false, ""},
+      {6, 2, 40, 0, -1, true, " bars=  6 w=  27"},
+      {6, 2, 40, 1, -1, true, "# barcode at 10 10 size 27 40 bars=  6 w=  27\n"},
+      // the middle row crosses five of the six bars
+      {6, 2, 40, 1, 5, true,
+       "# barcode trouble: number of bars was   6\n# barcode at 10 10 size 27 40 bars=  5 w=  27\n"},
       // 20 rows are too few for a bar, 21 are enough
-      {6, 1, 20, 0, false, ""},
-      {6, 1, 21, 0, true, " bars=  6 w=  26"},
+      {6, 1, 20, 0, -1, false, ""},
+      {6, 1, 21, 0, -1, true, " bars=  6 w=  26"},
   };
   for (const group_case& c : cases) {
     page_job page(80, 80);
@@ -128,6 +139,7 @@ TEST(DetectBarcode, SixTallThinBarsBecomeOnePictureBox) {
     for (int i = 0; i < c.bars; ++i) {
       const int x0 = 10 + 5 * i, x1 = x0 + c.bar_width - 1, y1 = 10 + c.height - 1;
       page.fill(x0, 10, x1, y1);
+      if (i == c.broken_bar) page.fill(x0, 29, x1, 29, pipeline_test::WHITE);
       page.add_box(x0, 10, x1, y1);
     }
     testing::internal::CaptureStderr();
