@@ -1,5 +1,282 @@
-// Rule family ocr0p1: will read the letters e and f.
-// Not built yet: it records no candidate and names nothing.
-#include "engine/families.h"
+// Rule family ocr0p1: the letters e and f.
+// The e is read on the page around the box: a round left side, a closed
+// upper bowl over a cross bar and an open lower right; it ends the family
+// when certain. The f is read on the isolated shape: a cross bar, a thin
+// stem below it and a hook at the top right; an f is never read under a
+// mark.
+#include <algorithm>
 
-charcode ocr0p1(box*, pixmap*, int) { return NOT_RECOGNIZED; }
+#include "engine/candidates.h"
+#include "engine/families.h"
+#include "engine/measures.h"
+#include "engine/rules.h"
+
+namespace {
+
+constexpr int REJECT = -1;
+
+struct view {
+  rule_head h;
+  const pixmap* page;
+  const pixmap* shape;
+  int cs;
+  int high, low;
+
+  // Page runs of the e block.
+  int PL(int y) const { return loop(page, h.x0, y, h.x1 - h.x0, cs, paper, RIGHT); }
+  int PR(int y) const { return loop(page, h.x1, y, h.y1 - h.y0, cs, paper, LEFT); }
+  int PD(int x) const { return loop(page, x, h.y0, h.y1 - h.y0, cs, paper, DOWN); }
+  int PU(int x) const { return loop(page, x, h.y1, h.y1 - h.y0, cs, paper, UP); }
+  int page_run(int x, int y, int max, int colour, int direction) const {
+    return loop(page, x, y, max, cs, colour, direction);
+  }
+  int page_cross(int xa, int xb, int ya, int yb) const { return num_cross(xa, xb, ya, yb, page, cs); }
+  int page_row_cross(int y) const { return page_cross(h.x0, h.x1, y, y); }
+  int page_colours(int xa, int xb, int ya, int yb, int mask) const { return get_bw(xa, xb, ya, yb, page, cs, mask); }
+  int page_holes(int xa, int xb, int ya, int yb) const { return num_hole(xa, xb, ya, yb, page, cs); }
+
+  // Shape runs of the f block.
+  int L(int y) const { return loop(shape, 0, y, h.dx, cs, paper, RIGHT); }
+  int R(int y) const { return loop(shape, h.dx - 1, y, h.dx, cs, paper, LEFT); }
+  int W(int y) const { return loop(shape, L(y), y, h.dx, cs, ink, RIGHT); }
+  int run(int x, int y, int max, int colour, int direction) const {
+    return loop(shape, x, y, max, cs, colour, direction);
+  }
+  int row_cross(int y) const { return num_cross(0, h.dx - 1, y, y, shape, cs); }
+  bool is_ink(int x, int y) const { return pixel(shape, x, y) < cs; }
+};
+
+// The right opening of the e: the widest right indent over the middle rows
+// and the last row where it is reached. With two_rows a row's indent is
+// extended by the indent of the row below, measured from where it ended.
+void right_opening(const view& v, bool two_rows, int& w, int& yb) {
+  const rule_head& h = v.h;
+  w = 0;
+  yb = h.y0 + h.dy / 3;
+  for (int y = h.y0 + h.dy / 3; y < h.y1 - h.dy / 6; y++) {
+    int r = v.PR(y);
+    if (two_rows) r += v.page_run(h.x1 - r, y + 1, h.y1 - h.y0, paper, LEFT);
+    if (r >= w) {
+      w = r;
+      yb = y;
+    }
+  }
+}
+
+// Weight of an e, or REJECT. The family's weight comes in.
+int read_e(const view& v, const box* b, int weight) {
+  const rule_head& h = v.h;
+  const int dx = h.dx, dy = h.dy, x0 = h.x0, x1 = h.x1, y0 = h.y0, y1 = h.y1;
+  const int mid_x = x0 + dx / 2;
+
+  if (v.PL(y0 + dy / 2) > dx / 3) return REJECT;
+  if (v.PD(mid_x) > dy / 3 || v.PU(mid_x) > dy / 3) return REJECT;
+  if (v.page_row_cross(y0 + dy / 4) > 2 && v.page_row_cross(y0 + dy / 4 + 1) > 2) return REJECT;
+
+  // The middle of the left side is its leftmost part.
+  const int m = v.PL(y0 + dy / 2);
+  if (m > dx / 2 || v.PL(y0) < m || v.PL(y1) < m) return REJECT;
+
+  // Rounded top corners.
+  const int t = v.PD(mid_x);
+  if (t > dx / 2) return REJECT;
+  const int s = std::min(t, v.PD(x1 - dx / 3));
+  if (v.PD(x0) < s || v.PD(x1) < s) return REJECT;
+
+  // Rounded bottom corners.
+  const int u = v.PU(mid_x);
+  if (u > dx / 2 || v.PU(x0) < u || v.PU(x1) < u) return REJECT;
+
+  // Upper bowl: some row of the upper half crossed twice.
+  bool bowl = false;
+  for (int i = 1; i < dy / 2 && !bowl; i++) bowl = v.page_row_cross(y0 + i) == 2;
+  if (!bowl) return REJECT;
+
+  // Columns through bowl, bar and bottom.
+  int three = 0;
+  for (int x = x0 + dx / 4; x <= x1 - dx / 4 && three <= dx / 4; x++)
+    if (v.page_cross(x, x, y0, y1) == 3) three++;
+  if (three < dx / 4 - 1 || three == 0) return REJECT;
+
+  // Right opening under the bar.
+  int w = 0, yb = 0;
+  right_opening(v, false, w, yb);
+  if (w < dx / 2 && dy <= 11) {
+    right_opening(v, true, w, yb);
+    weight = 97;
+  }
+  if (w < dx / 2) return REJECT;
+
+  bool crossed_twice = false;
+  for (int x = x0 + dx / 6; x < x1 - dx / 6 && !crossed_twice; x++) crossed_twice = v.page_cross(x, x, y0, yb) >= 2;
+  if (!crossed_twice) return REJECT;
+  if (dy > 11 && v.page_row_cross(yb) != 1) return REJECT;
+  if (v.page_cross(x0, x1 - dx / 3, yb, yb) != 1 && v.page_cross(x0, x1 - dx / 3, yb + 1, yb + 1) != 1)
+    return REJECT;
+
+  // Upper hole, or for a small letter an upper half filled across.
+  if (v.page_holes(x0, x1, y0, yb) <= 0) {
+    if (v.high) return REJECT;
+    int filled = 0;
+    for (int x = x0 + dx / 8; x < x1 - 1; x++)
+      if (v.page_colours(x, x, y0 + dy / 4, yb, 1) == 1) filled++;
+    if (filled < dx / 2) return REJECT;
+  }
+  if (v.page_holes(x0, x1, yb + 1, y1) != 0) return REJECT;
+
+  // The deepest left indent lies near the top or the bottom.
+  int deepest = 0, yl = y0;
+  for (int y = y0; y <= y1 - 1; y++) {
+    const int l = v.PL(y);
+    if (l >= deepest) {
+      deepest = l;
+      yl = y;
+    }
+  }
+  if (b->mod == 0 && y0 + dy / 6 < yl && yl < y1 - dy / 8) return REJECT;
+
+  // Nothing on the way to the lower right corner.
+  const int lower = y1 - dy / 4;
+  if (v.page_cross(mid_x, x1, lower, y1) == 0 && v.page_cross(mid_x, x1 - 1, lower, y1) == 0 &&
+      v.page_cross(mid_x, x1, lower, y1 - 1) == 0) {
+    if (v.low) return REJECT;
+    lower_weight(weight, 99);
+  }
+
+  // A tall shape closed on the right low down: its left side must bulge.
+  if (v.high && v.page_run(x1, y1 - dy / 3, dx, paper, LEFT) <= dx / 8) {
+    const int middle = v.page_run(x0, y0 + dy / 2, dx, paper, RIGHT);
+    auto indent = [&](int y) { return v.page_run(x0, y, dx, paper, RIGHT); };
+    if (indent(y0 + dy / 4) <= middle && indent(y0 + dy / 8) <= middle) return REJECT;
+    if (indent(y1 - dy / 4) <= middle && indent(y1 - dy / 8) <= middle) return REJECT;
+  }
+
+  if (v.L(dy - dy / 8 - 1) > v.L(dy - 2) && dy > 16) return REJECT;
+
+  if (v.low) lower_weight(weight, 99);
+  if (v.high) lower_weight(weight, 99);
+  return weight;
+}
+
+// The overhang of the f's hook: in rows 1 .. bary - 1 a paper pair (only
+// the right one for narrow shapes) under an ink pair.
+bool hook_overhang(const view& v, int bary) {
+  const int dx = v.h.dx;
+  for (int y = 1; y <= bary - 1; y++)
+    for (int x = 0; x + 1 < dx; x++) {
+      const bool under_paper = !v.is_ink(x + 1, y) && (dx <= 6 || !v.is_ink(x, y));
+      if (under_paper && v.is_ink(x, y - 1) && v.is_ink(x + 1, y - 1)) return true;
+    }
+  return false;
+}
+
+// Weight of an f, or REJECT. The family's weight comes in.
+int read_f(const view& v, int weight) {
+  const rule_head& h = v.h;
+  const int dx = h.dx, dy = h.dy;
+
+  // Cross bar: the widest run in the upper half, below the hook.
+  const int s = (3 * dy + 8) / 32 + 2;
+  int bar = 0, bary = s;
+  for (int y = s; y <= dy / 2; y++) {
+    if (y > dy / 4 && v.L(y) > 5 * dx / 8) return REJECT;
+    const int w = v.W(y);
+    if (w > bar) {
+      bar = w;
+      bary = y;
+    }
+    if (dy / 4 < y && y < 3 * dy / 4 && v.row_cross(y) != 1 && v.row_cross(y + 1) != 1) return REJECT;
+  }
+
+  if (v.run(3 * dx / 4, 0, dy, paper, DOWN) > dy / 8) return REJECT;
+
+  int stem_row = 3 * dy / 4;
+  if (h.m3 != 0 && 3 * dy / 4 >= h.m3) stem_row = h.m3 - 1;
+  if (v.row_cross(stem_row) != 1) return REJECT;
+
+  // The stem is at most half as wide as the bar.
+  int minw = dx;
+  for (int y = bary + 1; y < dy - dy / 4; y++) {
+    const int w = v.W(y);
+    if (w >= minw) continue;
+    minw = w;
+    if (2 * w <= bar) break;
+  }
+  if (bar < 2 * minw) return REJECT;
+
+  const int t5 = v.L(dy / 8);
+  if (2 * bar < dx && t5 <= dx / 2) return REJECT;
+  if (3 * bar < dx) return REJECT;
+  for (int y = dy / 8; y <= dy - 1; y++)
+    if (v.L(y) > t5 + dx / 8) return REJECT;
+
+  // The bar stands out on the right.
+  if (v.R(dy / 2) < dx / 2 && v.R(dy / 2) - 1 <= v.R(bary) && v.R(bary - 1) <= v.R(bary)) return REJECT;
+  if (v.L(dy / 2) - 1 > v.L(1)) return REJECT;
+  if (v.row_cross(0) == 1 && v.high && v.row_cross(dy - 1) != 1 && v.row_cross(dy - 2) != 1) return REJECT;
+
+  // Hook: no row above the bar crossed twice.
+  bool open_hook = false;
+  for (int y = 1; y <= bary - 1 && !open_hook; y++) open_hook = v.row_cross(y) == 2;
+  if (!open_hook) {
+    weight = 98;
+    if (!hook_overhang(v, bary)) lower_weight(weight, 98);
+  }
+
+  if (v.page_holes(h.x0, h.x1, h.y0, h.y1) != 0) return REJECT;
+
+  // Foot: narrower on the left than on the right.
+  int lmin = dx, rmin = dx;
+  for (int y = 7 * dy / 8; y <= dy - 1; y++) {
+    lmin = std::min(lmin, v.L(y));
+    rmin = std::min(rmin, v.R(y));
+  }
+  if (lmin > rmin + 1) return REJECT;
+  if (v.L(3 * dy / 4) < lmin) return REJECT;
+
+  if (dx > 5 && !v.high && v.R(dy / 2) > 3 * dx / 4 && v.run(dx - 1, dy - 1, dy, paper, UP) < dx / 2) return REJECT;
+  if (dx > 8 && (v.L(2 * dy / 3) > 2 * dx / 3 || v.L(2 * dy / 3 - 1) > 2 * dx / 3) && v.R(dy / 4) > 2 * dx / 3)
+    return REJECT;
+
+  // A small letter solid down a column near its left edge needs a column
+  // near the right that crosses two strokes.
+  if (!v.high && v.page_colours(h.x0 + dx / 8, h.x0 + dx / 8, h.y0 + dy / 4, h.y1 - dy / 16, 2) == 0 &&
+      v.page_cross(h.x1 - dx / 4, h.x1 - dx / 4, h.y0, h.y1) != 2 &&
+      v.page_cross(h.x1 - dx / 8, h.x1 - dx / 8, h.y0, h.y1) != 2)
+    return REJECT;
+
+  if (dy > 15 && v.page_row_cross(h.y1 - dy / 4) > 1 && v.page_row_cross(h.y0 + dy / 4) > 1) return REJECT;
+  if (dx > 4 && v.R(3 * dy / 4) > dx / 2 && v.run(dx - dx / 8 - 1, dy - 1, dy, paper, UP) < dy / 4) return REJECT;
+
+  if (v.L(dy / 4) > 1 && v.run(0, 0, dy / 4, paper, DOWN) < dy / 4) lower_weight(weight, 95);
+  if (v.page_colours(h.x0, h.x1, h.y0, h.y0, 2) == 0) lower_weight(weight, 98);
+  if (!v.high) lower_weight(weight, 80);
+  if (v.low && weight <= 98) weight = weight + 1;
+  return weight;
+}
+
+}  // namespace
+
+charcode ocr0p1(box* b, pixmap* shape, int cs) {
+  const rule_head h = read_head(b);
+  const view v{h, b->image, shape, cs, flag_high(h), flag_low(h)};
+  charcode code = NOT_RECOGNIZED;
+
+  int weight = 100;
+  if (h.dx > 2 && h.dy > 4) {
+    weight = read_e(v, b, weight);
+    if (weight != REJECT) {
+      setac(b, 'e', weight);
+      if (weight > 99) return 'e';
+    }
+  }
+
+  if (b->dots != 0) return code;
+  weight = 100;
+  if (!(h.dx > 2 && h.dy > h.m3 - h.m2 + 1 && h.dy > 5)) return code;
+  weight = read_f(v, weight);
+  if (weight == REJECT) return code;
+  setac(b, 'f', weight);
+  if (weight > 98) code = 'f';
+  return code;
+}

@@ -1,6 +1,318 @@
-// Rule family ocr0p7: will read the letters L, o, O, p, P, Q, q, i, j, I and
-// J.
-// Not built yet: it records no candidate and names nothing.
-#include "engine/families.h"
+// Rule family ocr0p7: reads the letters L, o, O, p, P, Q and q here, and
+// then i, j, I and J (ocr0p7_stems.cpp). Each letter block starts from
+// weight 100, records what it accepts with setac and leaves its provisional
+// result in code; a sure Q ends the family at once.
+#include <algorithm>
 
-charcode ocr0p7(box*, pixmap*, int) { return NOT_RECOGNIZED; }
+#include "engine/candidates.h"
+#include "engine/families.h"
+#include "engine/ocr0p7_view.h"
+#include "engine/rules.h"
+
+namespace {
+
+// The letter L: a stem on the left, a foot wider than three quarters of the
+// box, nothing on the right above the foot.
+void block_L(const p7_view& v, charcode& code) {
+  const int x0 = v.x0, y0 = v.y0, y1 = v.y1, dx = v.dx, dy = v.dy;
+  const int ym = y0 + dy / 2;
+  int weight = 100;
+
+  if (shape_paper(v, dx - 1, dy / 2, dx, LEFT) <= 2 && dy > 8) return;
+
+  int foot = 0;
+  for (int y = y1 - dy / 4; y <= y1; y++) {
+    const int g = page_paper(v, x0, y, dx, RIGHT);
+    foot = std::max(foot, page_ink(v, x0 + g, y, dx, RIGHT));
+  }
+  if (foot < (3 * dx) / 4) return;
+
+  const int gap = page_paper(v, x0, ym, dx, RIGHT);
+  if (gap > dx / 2) return;
+  const int stem = page_ink(v, x0 + gap, ym, dx, RIGHT);
+  if (gap + stem > dx / 2) return;
+
+  // A top bar reaching right (as in a Z or a 2) rejects.
+  if (shape_paper(v, dx - 1, 0, dx, LEFT) < dx / 8 && shape_paper(v, dx - 1, dy / 4, dx, LEFT) > dx / 2 &&
+      shape_paper(v, 0, (5 * dy) / 8, dx, RIGHT) < dx / 4 && shape_paper(v, dx - 1, (3 * dy) / 4, dx, LEFT) < dx / 4)
+    return;
+
+  for (int y = y0; y <= y1 - dy / 4; y++) {
+    const int g = page_paper(v, x0, y, dx, RIGHT);
+    if (g > ((y1 - dy / 4 - y) * dx / 2) / dy + (dx + 2) / 4) return;
+    const int w = page_ink(v, x0 + g, y, dx, RIGHT);
+    if (y > y0 + dy / 8 && (w > stem + 1 || 4 * w < 3 * stem)) return;
+    if (4 * w > 3 * foot) return;
+  }
+
+  if (shape_cross(v, 0, dx - dx / 8 - 1, dy - dy / 2 - 1, dy - dy / 2 - 1) != 1) return;
+  if (row_cross(v, dy / 3) != 1) return;
+  if (row_cross(v, dy / 8) != 1) return;
+
+  const int rounded_corner = shape_paper(v, 0, dy - 1, dx, RIGHT) - shape_paper(v, 0, dy - 3, dx, RIGHT);
+  if (rounded_corner > dx / 16 + 1) weight = 96;
+  if (v.low) lower_weight(weight, 80);
+  if (!v.high) lower_weight(weight, 99);
+  if (5 * dx < 2 * dy && page_paper(v, x0, y1, dx, RIGHT) > dx / 4) lower_weight(weight, 99);
+
+  setac(v.b, 'L', weight);
+  if (weight > 98) code = 'L';
+}
+
+// One crossing on row y, or else on row y2.
+bool one_cross_row(const p7_view& v, int xa, int xb, int y, int y2) {
+  return page_cross(v, xa, xb, y, y) == 1 || page_cross(v, xa, xb, y2, y2) == 1;
+}
+// One crossing on column x, or else on column x2.
+bool one_cross_column(const p7_view& v, int x, int x2, int ya, int yb) {
+  return page_cross(v, x, x, ya, yb) == 1 || page_cross(v, x2, x2, ya, yb) == 1;
+}
+
+// The letters o and O: a ring with one hole, round at the left corners.
+void block_o(const p7_view& v, charcode& code) {
+  const int x0 = v.x0, x1 = v.x1, y0 = v.y0, y1 = v.y1, dx = v.dx, dy = v.dy;
+  const int xm = x0 + dx / 2, ym = y0 + dy / 2;
+  const int side = x1 - x0;  // run limit of the corner tests, one below dx
+  int weight = 100;
+
+  if (page_has_ink(v, x0, xm, ym, ym) != 1) return;
+  if (page_has_ink(v, x1 - dx / 2, x1, ym, ym) != 1) return;
+  if (page_has_ink(v, xm, xm, y1 - dy / 2, y1) != 1) return;
+  if (page_has_ink(v, xm, xm, y0, y0 + dy / 2) != 1) return;
+  if (page_has_ink(v, xm, xm, y0 + dy / 3, y1 - dy / 3) != 0) return;
+  if (page_cross(v, xm, xm, y0, y1) != 2) return;
+  if (!one_cross_row(v, x0 + dx / 3, x1 - dx / 3, y0, y0 + 1)) return;
+  if (!one_cross_row(v, x0 + dx / 3, x1 - dx / 3, y1, y1 - 1)) return;
+  if (!one_cross_column(v, x0, x0 + 1, y0 + dy / 3, y1 - dy / 3)) return;
+  if (!one_cross_column(v, x1, x1 - 1, y0 + dy / 3, y1 - dy / 3)) return;
+  if (page_holes(v, x0, x1, y0, y1) != 1) return;
+  if (shape_paper(v, 0, 0, side, RIGHT) <= shape_paper(v, 0, 2, side, RIGHT)) return;
+
+  int r = shape_paper(v, dx - 1, dy - dy / 3 - 1, side, LEFT);
+  for (int y = dy - dy / 3 - 1; y <= dy - 1; y++) {
+    const int t = shape_paper(v, dx - 1, y, side, LEFT);
+    if (t < r) return;
+    r = t;
+  }
+
+  const int top_left = shape_paper(v, 0, dy / 16, dx, RIGHT);
+  const int bottom_left = shape_paper(v, 0, dy - dy / 16 - 1, dx, RIGHT);
+  const int middle_left = shape_paper(v, 0, dy / 2, dx, RIGHT);
+  if (top_left + bottom_left <= 2 * middle_left + dx / 8) return;
+  if (dx / 4 + shape_paper(v, 0, dy / 16 + 1, dx, RIGHT) <= shape_paper(v, dx - 1, dy / 16 + 1, dx, LEFT)) return;
+  if (shape_paper(v, dx - 1, dy / 16, dx, LEFT) > dx / 8 && shape_paper(v, 0, dy / 16, dx, RIGHT) < dx / 16) return;
+  if (shape_paper(v, dx - 1, dy - dy / 16 - 1, dx, LEFT) > dx / 8 &&
+      shape_paper(v, 0, dy - dy / 16 - 1, dx, RIGHT) < dx / 16)
+    return;
+
+  const bool right_corners_empty = page_has_ink(v, x1 - dx / 32, x1, y0, y0 + dy / 32) == 0 &&
+                                   page_has_ink(v, x1 - dx / 32, x1, y1 - dy / 32, y1) == 0;
+  if (right_corners_empty) {
+    if (shape_has_ink(v, 0, dx / 32, 0, dy / 32) == 1) return;
+    if (page_has_ink(v, x0, x0 + dx / 32, y1 - dy / 32, y1) == 1) return;
+  }
+
+  int legs = 0;
+  for (int y = (6 * dy) / 8; y <= dy - 1; y++) legs += row_cross(v, y) > 2 ? 1 : -1;
+  if (legs > 0) return;
+
+  const charcode letter = v.high && 2 * y0 < v.m1 + v.m2 ? 'O' : 'o';
+  code = letter;
+  if (letter == 'O' && weight > 99) weight = 99;
+  setac(v.b, letter, weight);
+}
+
+// The letters p and P: a stem on the left with a bowl at its upper right.
+void block_p(const p7_view& v, charcode& code) {
+  const int x0 = v.x0, x1 = v.x1, y0 = v.y0, y1 = v.y1, dx = v.dx, dy = v.dy;
+  int weight = 100;
+
+  if (shape_has_ink(v, 0, dx / 2, (3 * dy) / 4, (3 * dy) / 4) != 1) return;
+  if (shape_has_ink(v, 0, dx / 2, dy / 2, dy / 2) == 0) return;
+  if (shape_has_ink(v, dx / 4, dx - 1, dy / 4, dy / 4) != 1) return;
+  const int r = shape_paper(v, dx - 1, (3 * dy) / 4, dx, LEFT);
+  if (r < dx / 4) return;
+
+  const int bowl_bottom = y1 - (3 * dy) / 16;
+  const bool bowl_column = page_cross(v, x1 - (3 * r) / 4, x1 - (3 * r) / 4, y0, bowl_bottom) == 2 ||
+                           page_cross(v, x0 + dx / 2, x0 + dx / 2, y0, bowl_bottom) == 2 ||
+                           page_cross(v, x0 + dx / 2 + 1, x0 + dx / 2 + 1, y0, bowl_bottom) == 2;
+  if (!bowl_column) return;
+  if (row_cross(v, (7 * dy) / 8) != 1 && row_cross(v, (7 * dy) / 8 - 1) != 1) return;
+  if (row_cross(v, dy / 4) != 2 && row_cross(v, dy / 4 - 1) != 3 && row_cross(v, dy / 4 + 1) != 2) return;
+
+  const int g = shape_paper(v, 0, dy / 2, dx, RIGHT);
+  const int xs = g > 0 ? g - 1 : 0;
+  if (shape_cross(v, xs, dx - 1, dy / 4, dy / 4) != 2 && shape_cross(v, xs, dx - 1, dy / 4 + 1, dy / 4 + 1) != 2)
+    return;
+
+  // The stem's right edge at rows 3/8 and 7/8; between them no row may
+  // start further right than the line joining the two.
+  const int a = shape_paper(v, 0, (3 * dy) / 8, dx, RIGHT);
+  if (a >= dx / 2) weight = 90;
+  const int ra = a + shape_ink(v, a, (3 * dy) / 8, dx, RIGHT);
+  const int b = shape_paper(v, 0, (7 * dy) / 8, dx, RIGHT);
+  const int rb = b + shape_ink(v, b, (7 * dy) / 8, dx, RIGHT);
+  for (int y = dy / 8; y < (7 * dy) / 8; y++) {
+    const int e = ((8 * y - 3 * dy) * (rb - ra)) / (4 * dy) + ra;
+    if (shape_paper(v, 0, y, dx, RIGHT) > dx / 16 + e) return;
+  }
+
+  int widest = 0;
+  int y = dy / 3;
+  for (; y < (7 * dy) / 8; y++) {
+    widest = std::max(widest, shape_paper(v, dx - 1, y, dx, LEFT));
+    if (widest > dx / 2) break;
+  }
+  if (widest < dx / 2) return;
+  if (widest >= dx) return;
+  if (shape_has_ink(v, (3 * dx) / 4, dx - 1, y, dy - 1) == 1) return;
+
+  const int h1 = page_holes(v, x0, x1, y0, y1 - dy / 5);
+  const int h2 = page_holes(v, x0, x1, y0, y1);
+  if (h1 == 0 && h2 == 0) lower_weight(weight, 90);
+  if (h1 > 1 || h2 > 1 || h2 > h1) return;
+
+  // Depth of the paper under the bowl's right side, on the shape's own size.
+  const int sw = v.shape->x, sh = v.shape->y;
+  const int r1 = shape_paper(v, sw - 1, sh / 4, dx, LEFT);
+  const int r2 = shape_ink(v, sw - 1 - r1, sh / 4, dx, LEFT);
+  const int depth = shape_paper(v, sw - 1 - r1 - r2, sh / 4, (3 * dy) / 4, DOWN);
+  if (depth > dy / 2) lower_weight(weight, 80);
+
+  const bool ambiguous = v.high == v.low;
+  if (ambiguous) lower_weight(weight, 95);
+  const charcode letter = v.high ? (v.low && dy > 13 ? 'p' : 'P') : 'p';
+  code = letter;
+  if (ambiguous) lower_weight(weight, 98);
+  setac(v.b, letter, weight);
+}
+
+// The letter Q: a ring with a tail at the lower right. True when the family
+// ends with Q.
+bool block_Q(const p7_view& v, charcode& code) {
+  const int x0 = v.x0, x1 = v.x1, y0 = v.y0, y1 = v.y1, dx = v.dx, dy = v.dy;
+  const int xm = x0 + dx / 2, yq = y0 + dy / 3;
+  int weight = 100;
+
+  if (page_has_ink(v, x0, x0 + dx / 3, yq, yq) != 1) return false;
+  if (page_has_ink(v, x1 - dx / 3, x1, yq, yq) != 1) return false;
+  if (page_has_ink(v, xm, xm, y1 - dy / 3, y1) != 1) return false;
+  if (page_has_ink(v, xm, xm, y0, y0 + dy / 4) != 1) return false;
+  if (page_has_ink(v, xm, xm, yq, y1 - dy / 2) == 1) return false;
+  if (page_has_ink(v, x1, x1, y0, y0) == 1) return false;
+  if (page_cross(v, xm, xm, y0, y1) <= 1) return false;
+  if (!one_cross_row(v, x0 + dx / 5, x1 - dx / 5, y0, y0 + 1)) return false;
+  if (!one_cross_column(v, x0, x0 + 1, yq, y1 - dy / 3)) return false;
+  const bool tail_at_right = page_has_ink(v, x1, x1, y1 - dy / 8, y1) != 0;
+  if (!tail_at_right && !one_cross_column(v, x1, x1 - 1, yq, y1 - dy / 3)) return false;
+
+  const int holes = page_holes(v, x0, x1, y0, y1);
+  if (holes == 2 && page_holes(v, x0, x1, y0 + dy / 2, y1) != 1) return false;
+  if (holes != 1 && holes != 2) return false;
+
+  // Walk left along the bottom row over paper, then over the first ink.
+  int x = x1, y = y1;
+  turmite(v.page, &x, &y, x0, x1, y0, y1, v.cs, LEFT, STOP);
+  if (x < x1 - dx / 2) return false;
+  turmite(v.page, &x, &y, x0, x1, y0, y1, v.cs, STOP, LEFT);
+  if (x < x1 - dx / 2) weight = v.low ? 98 : 90;
+
+  if (shape_paper(v, 0, 0, dx, RIGHT) < shape_paper(v, 0, 2, dx, RIGHT)) return false;
+  if (shape_paper(v, 0, dy / 8 + 2, dx, RIGHT) + shape_paper(v, dx - 1, dy / 8 + 2, dx, LEFT) > (5 * dx) / 8)
+    return false;
+  const int r = shape_paper(v, dx - 1, (3 * dy) / 8, dy, LEFT);
+  if (r > dx / 4) return false;
+  if (shape_paper(v, dx - r - 1, 0, dy, DOWN) <= shape_paper(v, dx - r - 2, 0, dy, DOWN)) return false;
+
+  if (shape_paper(v, dx - 1, dy - 2, dx, LEFT) <= shape_paper(v, dx - 1, dy / 2, dx, LEFT) &&
+      shape_paper(v, 1, dy - 1, dy, UP) <= shape_paper(v, dx / 2, dy - 1, dy, UP) &&
+      shape_paper(v, 0, dy - 2, dx, RIGHT) > dx / 2 && shape_paper(v, 0, 0, dx, RIGHT) > dx / 2)
+    return false;
+  if (shape_paper(v, dx - 1, dy / 3, dx, LEFT) > dx / 4) return false;
+  if (page_has_ink(v, x0 + dx / 4, x0 + dx / 4, y1 - dy / 16, y1) == 0 &&
+      page_has_ink(v, x0, x0 + dx / 4, y1 - dy / 16, y1) == 1)
+    return false;
+
+  // Going down the lower half, the right-hand paper run shrinks again after
+  // it has grown: the tail.
+  int widest = 0, shrink = 0;
+  for (int row = dy / 2; row < dy; row++) {
+    const int t = shape_paper(v, dx - 1, row, dx, LEFT);
+    widest = std::max(widest, t);
+    shrink = std::max(shrink, widest - t);
+    if (shrink > dx / 16) break;
+  }
+  if (shrink == 0) return false;
+  if (shrink <= dx / 16) lower_weight(weight, 98);
+
+  if (y1 <= v.m3) lower_weight(weight, 98);
+  if (!v.high) lower_weight(weight, 96);
+  setac(v.b, 'Q', weight);
+  if (weight <= 99) return false;
+  code = 'Q';
+  return true;
+}
+
+// The letter q: a bowl at the upper left of a stem that descends on the
+// right.
+void block_q(const p7_view& v, charcode& code) {
+  const int x0 = v.x0, x1 = v.x1, y0 = v.y0, y1 = v.y1, dx = v.dx, dy = v.dy;
+  int weight = 100;
+
+  int widest = 0, yb = y0 + dy / 3;
+  for (int y = y0 + dy / 3; y <= y1 - dy / 8; y++) {
+    const int t = page_paper(v, x0, y, dx, RIGHT);
+    if (t > widest) {
+      widest = t;
+      yb = y;
+    }
+  }
+  if (widest < dx / 2) return;
+  if (widest >= dx) return;
+  if (page_paper(v, x0, yb, dy, UP) <= 1) {
+    weight = 97;
+    if (!(v.low && !v.high)) return;
+  }
+
+  if (page_has_ink(v, x1 - dx / 3, x1, y0 + dy / 3, y0 + dy / 3) != 1) return;
+  if (page_has_ink(v, x0, x0 + dx / 3, y0 + dy / 3, y0 + dy / 3) != 1) return;
+  if (page_has_ink(v, x0, x0 + dx / 4, y1 - dy / 5, y1 - dy / 9) == 1) return;
+  if (page_cross(v, x0 + dx / 2, x0 + dx / 2, y0, yb) != 2) return;
+
+  const bool wide = dx > 15;
+  if (page_holes(v, x0, x1, y0, y1) != 1) {
+    if (wide) return;
+    lower_weight(weight, 98);
+  }
+  if (page_holes(v, x0, x1, y0, yb) != 1) {
+    if (wide) return;
+    lower_weight(weight, 98);
+  }
+  if (shape_paper(v, 0, dy - dy / 4 - 1, dx, RIGHT) > (5 * dx) / 8 &&
+      shape_has_ink(v, dx / 4, dx / 4, dy - dy / 4 - 1, dy - 1) == 1)
+    return;
+
+  if (!v.low) lower_weight(weight, 90);
+  if (v.high) lower_weight(weight, 90);
+  if (weight > 95) code = 'q';
+  setac(v.b, 'q', weight);
+}
+
+}  // namespace
+
+charcode ocr0p7(box* b, pixmap* shape, int cs) {
+  const rule_head h = read_head(b);
+  const p7_view v{.b = b, .page = b->image, .shape = shape, .cs = cs,
+                  .x0 = h.x0, .x1 = h.x1, .y0 = h.y0, .y1 = h.y1, .dx = h.dx, .dy = h.dy,
+                  .m1 = h.m1, .m2 = h.m2, .m3 = h.m3, .m4 = h.m4,
+                  .high = flag_high(h), .low = flag_low(h)};
+  charcode code = NOT_RECOGNIZED;
+
+  if (v.dx > 2 && v.dy > 4) block_L(v, code);
+  if (v.dx > 2 && v.dy > 3) block_o(v, code);
+  if (v.dx > 2 && v.dy > 3) block_p(v, code);
+  if (v.dx > 2 && v.dy > 4 && block_Q(v, code)) return code;
+  if (v.dx > 2 && v.dy > 3) block_q(v, code);
+  return ocr0p7_stems(v, code);
+}

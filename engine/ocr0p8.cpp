@@ -1,5 +1,309 @@
-// Rule family ocr0p8: will read the letters M, n, N, h, H, k and K.
-// Not built yet: it records no candidate and names nothing.
-#include "engine/families.h"
+// Rule family ocr0p8: reads the letters M, n, N, h, H, k and K, mostly by
+// crossings along rows and columns, paper runs from the edges and straight
+// strokes. This file holds the family head and the blocks M, n and N; the
+// blocks h, H, k and K are in ocr0p8_part2.cpp.
+#include <algorithm>
+#include <cstdlib>
 
-charcode ocr0p8(box*, pixmap*, int) { return NOT_RECOGNIZED; }
+#include "engine/candidates.h"
+#include "engine/families.h"
+#include "engine/ocr0p8_blocks.h"
+
+namespace ocr0p8_detail {
+
+int letter_M(const view& v) {
+  const int dx = v.dx, dy = v.dy;
+  int weight = 100;
+
+  const int c2 = v.row_cross(dy / 2), c4 = v.row_cross(dy / 4), c34 = v.row_cross(3 * dy / 4);
+  if (!(c2 > 2 || c4 > 2 || v.row_cross(5 * dy / 8) > 2 || c34 > 2)) return REJECT;
+  if (c4 <= 1 || c34 <= 1) return REJECT;
+
+  // The lower right foot is at most half the width.
+  const int foot_gap = v.run(dx - 1, dy - 1, dx, paper, LEFT);
+  if (v.run(dx - foot_gap - 1, dy - 1, dx, ink, LEFT) > dx / 2) return REJECT;
+  if (v.left_gap(7 * dy / 16) + v.right_gap(7 * dy / 16) > dx / 2) return REJECT;
+  if (dy > 8 && v.bottom_gap(dx / 4) < dy / 4 && v.bottom_gap(3 * dx / 8) < dy / 4 &&
+      v.left_gap(dy - dy / 8 - 1) < v.left_gap(dy - dy / 16 - 1) - dx / 32)
+    return REJECT;
+  if (c2 == 2 && c4 > 2 && c34 > 2) return REJECT;
+  if (c34 == 2 && v.cross(dx / 2, dx / 2, 3 * dy / 4, dy - 1) > 0) return REJECT;
+  if (v.top_gap(3 * dx / 4) > v.top_gap(dx / 2) && v.bottom_gap(3 * dx / 4) < v.bottom_gap(dx / 2)) return REJECT;
+  {
+    const int yt = dy / 8, yb = dy - dy / 8 - 1;
+    if (v.run(3 * dx / 4, yt, dy, paper, DOWN) > v.run(dx / 2, yt, dy, paper, DOWN) &&
+        v.run(3 * dx / 4, yb, dy, paper, UP) < v.run(dx / 2, yb, dy, paper, UP))
+      return REJECT;
+  }
+
+  // Three crossings in the middle: where they end, the paper right of the
+  // middle stroke must not go far down.
+  if (c2 == 3) {
+    int y = dy / 2 + 1;
+    while (y < dy && v.row_cross(y) > 2) y++;
+    if (v.row_cross(y) == 2) {
+      const int r = y - 1;
+      int a = v.run(dx - 1, r, dx, paper, LEFT);
+      a += v.run(dx - a - 1, r, dx, ink, LEFT);
+      a += v.run(dx - a - 1, r, dx, paper, LEFT);
+      if (v.run(dx - a, r, dy, paper, DOWN) > dy / 4) return REJECT;
+    }
+  }
+
+  // Middle notch: follow the paper from the top while it gets deeper.
+  int xc = dx / 2, j = 0;
+  for (int x = dx / 2; x < dx - dx / 4; x++) {
+    const int t = v.top_gap(x);
+    if (t <= j) break;
+    xc = x;
+    j = t;
+  }
+  if (j < dy / 4) {
+    if (!v.high) return REJECT;
+    weight = 99;
+  }
+
+  // A thin left stroke: the notch row crosses two strokes on each side.
+  const int a34 = v.left_gap(3 * dy / 4);
+  const int w34 = v.run(a34, 3 * dy / 4, dx, ink, RIGHT);
+  if (7 * w34 + 7 < dx) {
+    if (v.cross(xc, dx - 1, j - 1, j - 1) != 2) return REJECT;
+    if (v.cross(0, xc, j - 1, j - 1) != 2) return REJECT;
+  }
+  if (v.holes(v.h.x0, v.h.x1, v.h.y0, v.h.y1) != 0) return REJECT;
+  if (!(v.row_cross(0) == 2 || v.row_cross(1) == 2 || v.row_cross(2) == 2)) return REJECT;
+
+  // Diagonals: in the upper row the second stroke lies left of where it
+  // lies in the lower row, the third stroke right of it.
+  if (c4 == 4 && c34 == 4) {
+    const int ra = dy / 4, rb = 3 * dy / 4;
+    int pa = 0, pb = 0;
+    auto step = [&](int colour) {
+      pa += v.run(pa, ra, dx, colour, RIGHT);
+      pb += v.run(pb, rb, dx, colour, RIGHT);
+    };
+    step(paper), step(ink), step(paper);
+    if (!(pa < pb)) return REJECT;
+    step(ink);
+    if (!(pa < pb)) return REJECT;
+    step(paper);
+    if (!(pa > pb)) return REJECT;
+  }
+  if (c2 == 2 && c4 == 2 && !v.high) return REJECT;
+
+  if (dy <= 16 && v.row_cross(0) <= 1) lower_weight(weight, 99);
+  if (v.row_cross(1) <= 1) lower_weight(weight, 96);
+  if (v.cross(dx / 2, dx / 2, 0, dy - 1) != 1) lower_weight(weight, 98);
+  if (c4 <= 2 && c34 <= 2 && dx > 8 && dy > 12) {
+    lower_weight(weight, 98);
+    int y = 5 * dy / 16;
+    while (y < 5 * dy / 8 && v.row_cross(y) != 1) y++;
+    if (y < 5 * dy / 8) {
+      lower_weight(weight, 95);
+      const int xa = dx / 6 + 2, xb = dx - dx / 6 - 3;
+      if (v.cross(xa, xb, y - 2, y - 2) == 0 || v.cross(xa, xb, y - 1, y - 1) == 0) return REJECT;
+    }
+  }
+  if (v.top_gap(3 * dx / 8) > dy / 2 && v.bottom_gap(5 * dx / 8) > dy / 2) lower_weight(weight, 95);
+  if (!v.high) {
+    lower_weight(weight, 98);
+    if (v.left_gap(dy / 4) < v.left_gap(dy - dy / 8 - 1) - dx / 16) return REJECT;
+  }
+  if (v.low) lower_weight(weight, 94);
+  return weight;
+}
+
+int letter_n(const view& v) {
+  const int dx = v.dx, dy = v.dy;
+  const int mid = dy / 2;
+  int weight = 100;
+
+  const int c4 = v.row_cross(dy / 4), c2 = v.row_cross(mid);
+  if (!(c4 == 2 || c4 == 3 || c2 == 2)) return REJECT;
+  if (v.top_gap(dx / 2) > dy / 8 && v.high) return REJECT;
+
+  const int y78 = 7 * dy / 8;
+  if (!(v.cross(0, dx / 2, y78, y78) == 1 || v.cross(0, dx / 2, y78 - 1, y78 - 1) == 1 ||
+        v.cross(dx / 2, dx - 1, y78, y78) > 0))
+    return REJECT;
+
+  const int xr = dx - dx / 4 - 1;
+  const int t = v.top_gap(xr);
+  if (t > dy / 2) return REJECT;
+  if (t > 1 && v.ink_in(xr, dx - 1, 0, t - 2) == 1) return REJECT;
+  if (v.row_cross(3 * dy / 4) == 1) return REJECT;
+  if (!(c2 == 2 || v.row_cross(mid + 1) == 2)) return REJECT;
+
+  // The middle row from the left, the run limit shrinking to what is left:
+  // left stem p..p1-1, right stem q..q1-1.
+  const int p = v.left_gap(mid);
+  if (p > dx / 4) return REJECT;
+  const int p1 = p + v.run(p, mid, dx - p, ink, RIGHT);
+  if (p1 > dx / 2) return REJECT;
+  const int q = p1 + v.run(p1, mid, dx - p1, paper, RIGHT);
+  if (q < dx / 2) return REJECT;
+  const int q1 = q + v.run(q, mid, dx - q, ink, RIGHT);
+  if (q1 < 3 * dx / 4) return REJECT;
+
+  // The arch covers the gap between the stems within the top d rows.
+  const int y1316 = 13 * dy / 16;
+  int d = v.cross(dx / 2, dx - 1, y1316, y1316) == 2 ? 3 * dy / 8 : dy / 4;
+  if (d <= 1 && d < dy / 2) d++;
+  for (int x = p1; x < q; x++)
+    if (v.top_gap(x) >= d) return REJECT;
+
+  // The opening below the arch, and an arch that does not thin out towards
+  // the right stem.
+  int x = p1;
+  while (x < q && v.bottom_gap(x) <= dy / 4) x++;
+  if (x >= q) return REJECT;
+  int thickest = 0;
+  for (int c = (q + x) / 2; c < q; c++) {
+    const int a = v.top_gap(c);
+    const int w = v.run(c, a, dy, ink, DOWN);
+    thickest = std::max(thickest, w);
+    if (w < thickest / 2) return REJECT;
+  }
+
+  int r = v.right_gap(mid);
+  if (r > 5 && v.ink_in(dx - r / 2 - 1, dx - r / 2 - 1, 0, mid) == 1) return REJECT;
+  r += v.run(dx - r - 1, mid, dx, ink, LEFT);
+  if (v.ink_in(dx - r - 1, dx - r - 1, 0, mid) == 0) return REJECT;
+  if (v.ink_in(dx / 2, dx / 2, dy / 4, dy / 4) == 0 && v.ink_in(dx / 2, dx / 2, dy - 2, dy - 2) == 0 &&
+      v.ink_in(dx / 2, dx / 2, dy / 4, dy - 2) == 1)
+    return REJECT;
+
+  // A mark above the right half: the top rows must not cross more than
+  // two strokes.
+  const box* b = v.b;
+  if (b->dots > 0 && v.h.m1 != 0 && v.page_ink_in((v.h.x0 + v.h.x1) / 2, v.h.x1, v.h.m1, v.h.y0 - 1) == 1) {
+    if (v.row_cross(0) > 2) return REJECT;
+    if (v.row_cross(1) > 2) return REJECT;
+  }
+
+  // The foot row has clearly more paper at its two ends than the middle row.
+  if (dy > 7) {
+    const int yf = dy - dy / 8 - 1, ym = dy - dy / 2 - 1;
+    if (v.left_gap(yf) + v.right_gap(yf) - dx / 8 - 1 > v.left_gap(ym) + v.right_gap(ym)) weight = 90;
+  }
+
+  int foot = v.right_gap(dy - 1);
+  if (foot > dx / 2) foot = v.right_gap(dy - 2);
+  if (v.high && foot - v.right_gap(dy - dy / 4 - 1) > 1) return REJECT;
+
+  // A capital-height shape must touch its left edge near the top or bottom.
+  int m = v.run(0, dy - 1, dx, paper, LEFT);
+  for (int y : {dy - 2, 1, 2}) m = std::min(m, v.run(0, y, dx, paper, LEFT));
+  if (v.high && m > 0) return REJECT;
+
+  if (c4 > 2) lower_weight(weight, 98);
+  if (v.high) lower_weight(weight, 96);
+  if (v.low) lower_weight(weight, 96);
+  return weight;
+}
+
+int letter_N(const view& v) {
+  const int dx = v.dx, dy = v.dy;
+  const int x0 = v.h.x0, x1 = v.h.x1, y0 = v.h.y0, y1 = v.h.y1;
+  int weight = 100;
+
+  if (!(v.row_cross(0) == 2 || v.row_cross(1) == 2)) return REJECT;
+  if (!(v.row_cross(dy - 1) == 2 || v.row_cross(dy - 2) == 2)) return REJECT;
+  if (v.row_cross(dy / 2) <= 1) return REJECT;
+  if (v.left_gap(dy / 2) + v.right_gap(dy / 2) > dx / 2) return REJECT;
+
+  // Rows across the diagonal cross three strokes.
+  int n = 0;
+  for (int y = 3 * dy / 8; y < dy - 3 * dy / 8 - 1; y++) n += v.row_cross(y) == 3 ? 2 : -1;
+  if (n <= 0) return REJECT;
+
+  // Where the diagonal leaves the left stem: the first row whose column just
+  // right of the stem is open below.
+  const int yd = dy - dy / 4 - 1;
+  int y = 1, e = 0;
+  for (; y < 5 * dy / 8; y++) {
+    const int g = v.left_gap(y);
+    e = g + v.run(g, y, dx, ink, RIGHT);
+    if (e > 3 * dx / 4) {
+      y = dy / 2;
+      break;
+    }
+    if (v.ink_in(e, e, y, yd) == 0 || v.ink_in(e + 1, e + 1, y, yd) == 0) break;
+  }
+  if (y >= 5 * dy / 8) return REJECT;
+  const int ys = y0 + y, xe = x0 + e;
+
+  // The deepest valley from the top in the right half.
+  const int ytop = y0 + dy / 8 + 1;
+  int xc = x0 + dx / 2, dmax = 0;
+  for (int x = x0 + dx / 2; x < x1 - dx / 5; x++) {
+    const int t = v.page_run(x, ytop, dy, paper, DOWN);
+    if (t > dmax) {
+      dmax = t;
+      xc = x;
+    }
+  }
+  const int yn = y0 + dy / 8 + dmax;
+  if (yn < y0 + dy / 4) return REJECT;
+
+  if (v.page_cross(xe, x1, ys, ys) != 2) return REJECT;
+  if (v.page_cross(x0, xe, ys, ys) != 1) return REJECT;
+  if (v.cross(xc - x0, x1 - x0, yn - y0, yn - y0) != 1) return REJECT;
+  if (v.cross(0, xc - x0, yn - y0, yn - y0) != 2) return REJECT;
+
+  // The gap right of the left stem widens downwards.
+  int widest = 0, gap = 0;
+  for (int yy = ys; yy < y1 - dy / 4; yy++) {
+    int a = v.page_run(x0, yy, dx, paper, RIGHT);
+    a += v.page_run(x0 + a, yy, dx, ink, RIGHT);
+    gap = v.page_run(x0 + a, yy, dx, paper, RIGHT);
+    if (gap + dx / 16 + 1 < widest) break;
+    widest = std::max(widest, gap);
+  }
+  if (gap + dx / 16 + 1 < widest) return REJECT;
+
+  const int r = 7 * dy / 8;
+  int a = v.left_gap(r);
+  a += v.run(a, r, dx, ink, RIGHT);
+  a += v.run(a, r, dx, paper, RIGHT);
+  const int t = v.right_gap(r);
+  if (a < (5 * dx - 5 * t) / 8) return REJECT;
+
+  if (!v.high) {
+    const int l1 = v.left_gap(dy / 4), r1 = v.right_gap(dy / 4);
+    const int l3 = v.left_gap(3 * dy / 4), r3 = v.right_gap(3 * dy / 4);
+    if (std::abs(l1 + r1 - l3 - r3) > dx / 32 + 1) return REJECT;
+    weight = 99;
+  }
+  return weight;
+}
+
+}  // namespace ocr0p8_detail
+
+namespace {
+
+using namespace ocr0p8_detail;
+
+// Records an accepted letter; passes the block's answer on.
+int record(box* b, charcode letter, int weight) {
+  if (weight != REJECT) setac(b, letter, weight);
+  return weight;
+}
+
+}  // namespace
+
+charcode ocr0p8(box* b, pixmap* shape, int cs) {
+  const rule_head h = read_head(b);
+  const view v{b, shape, b->image, cs, h, h.dx, h.dy, flag_high(h), flag_low(h)};
+  const int dx = h.dx, dy = h.dy;
+  charcode code = NOT_RECOGNIZED;
+
+  if (dx > 4 && dy > 3 && record(b, 'M', letter_M(v)) > 99) return 'M';
+  if (dx > 2 && dy > 3 && record(b, 'n', letter_n(v)) > 99) return 'n';
+  if (!v.low && dx > 4 && dy > 3 && record(b, 'N', letter_N(v)) > 99) return 'N';
+  if (dx > 2 && dy > 3 && record(b, 'h', letter_h(v)) != REJECT) code = 'h';
+  if (dx > 2 && dy > 3 && record(b, 'H', letter_H(v)) != REJECT) return 'H';
+  if (dx > 2 && dy > 3 && record(b, 'k', letter_k(v)) != REJECT) code = 'k';
+  if (dx > 2 && dy > 3 && record(b, 'K', letter_K(v)) != REJECT) return 'K';
+  return code;
+}

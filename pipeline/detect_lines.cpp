@@ -1,9 +1,9 @@
 // Skew estimate and text-line detection.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
-#include <algorithm>
 
 #include "core/box.h"
 #include "core/codes.h"
@@ -97,12 +97,12 @@ best_row longest_line(const job_record* job, int width, int height) {
 struct side {
   int count = 0;
   std::int64_t y1_sum = 0;
-  const box* lowest_top = nullptr;  // the box with the smallest y1, first on ties
+  const box* highest_bottom = nullptr;  // the box with the smallest y1, the first on ties
 
   void take(const box& b) {
     count++;
     y1_sum += b.y1;
-    if (!lowest_top || b.y1 < lowest_top->y1) lowest_top = &b;
+    if (!highest_bottom || b.y1 < highest_bottom->y1) highest_bottom = &b;
   }
   std::int64_t mean_y1() const { return y1_sum / count; }
 };
@@ -118,11 +118,12 @@ int skew_from_row(const job_record* job, int width, int row, int my, int* count)
     if (b.x1 < left_edge) left.take(b);
     if (b.x0 > right_edge) right.take(b);
   });
-  if (!left.lowest_top || !right.lowest_top) return 0;
-  const box& L = *left.lowest_top;
-  const box& R = *right.lowest_top;
+  if (!left.highest_bottom || !right.highest_bottom) return 0;
+  const box& L = *left.highest_bottom;
+  const box& R = *right.highest_bottom;
   const int q = my / 4;
-  const std::int64_t span = R.x1 - L.x0;
+  const std::int64_t span = R.x1 - L.x0;  // over half the page: L ends left of W/4, R starts right of 3W/4
+  if (span <= 0) return 0;
   const bool bottoms_agree = L.y1 > left.mean_y1() - q && R.y1 > right.mean_y1() - q;
   const std::int64_t dy1 = bottoms_agree ? std::int64_t{R.y1 - L.y1} * width / span : 0;
   const std::int64_t dy2 = std::int64_t{R.y0 - L.y0} * width / span;
@@ -212,10 +213,12 @@ bool find_band(const job_record* job, const zone& z, int Y, int d, band* out) {
     const int s = z.s(b);
     const int Y0 = b.y0 - s, Y1 = b.y1 - s;
     if (!(l.m1 - q <= Y0 && Y0 <= l.m2 + q && l.m3 - q <= Y1 && Y1 <= l.m4 + q)) return;
-    if (std::abs(Y0 - l.m2) < std::abs(Y0 - l.m1)) sum2 += Y0, l.k2++;
-    else sum1 += Y0, l.k1++;
-    if (std::abs(Y1 - l.m3) < std::abs(Y1 - l.m4)) sum3 += Y1, l.k3++;
-    else sum4 += Y1, l.k4++;
+    const bool small_top = std::abs(Y0 - l.m2) < std::abs(Y0 - l.m1);
+    const bool base_line = std::abs(Y1 - l.m3) < std::abs(Y1 - l.m4);
+    (small_top ? sum2 : sum1) += Y0;
+    (small_top ? l.k2 : l.k1)++;
+    (base_line ? sum3 : sum4) += Y1;
+    (base_line ? l.k3 : l.k4)++;
   });
   if (l.k1) l.m1 = static_cast<int>(sum1 / l.k1);
   if (l.k2) l.m2 = static_cast<int>(sum2 / l.k2);
@@ -225,8 +228,9 @@ bool find_band(const job_record* job, const zone& z, int Y, int d, band* out) {
   return true;
 }
 
-constexpr int TOPS_COLLAPSED = 1;
-constexpr int BOTTOMS_COLLAPSED = 2;
+constexpr int TOPS_COLLAPSED = 1;     // capital and small-letter tops fell together
+constexpr int BOTTOMS_COLLAPSED = 2;  // base line and descender bottom fell together
+constexpr int ALL_COLLAPSED = TOPS_COLLAPSED | BOTTOMS_COLLAPSED;
 
 int trouble_flags(const band& l) {
   int f = 0;
@@ -247,29 +251,29 @@ void report_trouble(const band& l, int i, int d, int f) {
 
 // Guesses guide rows that the boxes of the band could not tell apart.
 void repair(band* l, int f, int d, int lastm3, int lastm4) {
-  if (f == 3) {
+  if (f == ALL_COLLAPSED) {
     if (l->m4 - l->m1 > d) {
       f = 0;
       l->m2 = l->m1 + d / 8 + 1;
       l->m4 = l->m3 + d / 8 + 1;
     }
-    if (f == 3 && 0 < l->u && l->u < l->m1 && l->u > lastm4) {
-      l->m1 = l->u;
-      f = 2;
+    if (f == ALL_COLLAPSED && 0 < l->u && l->u < l->m1 && l->u > lastm4) {
+      l->m1 = l->u;  // a mark above the line shows where capitals would reach
+      f = BOTTOMS_COLLAPSED;
     }
   }
-  if (f == 1) {
+  if (f == TOPS_COLLAPSED) {
     const int G = l->m2 - (l->m3 - l->m2) / 4;
     if (G > lastm3) l->m1 = (lastm4 + G) / 2;
   }
-  if (f == 3) l->m2 = l->m1 + (l->m3 - l->m1) / 4 + 1;
+  if (f == ALL_COLLAPSED) l->m2 = l->m1 + (l->m3 - l->m1) / 4 + 1;
   if (l->m2 - l->m1 < 2) l->m2 = l->m1 + 2;
-  if (f == 2 || f == 3) l->m4 = l->m3 + (l->m4 - l->m1) / 4 + 1;
+  if (f == BOTTOMS_COLLAPSED || f == ALL_COLLAPSED) l->m4 = l->m3 + (l->m4 - l->m1) / 4 + 1;
 }
 
 void warn_full_table() { std::fputs("Warning: lines>MAXlines\n", stderr); }
 
-// Dots a line of the table into the debug copy: m1 and m4 sparse, m3 dense.
+// Dots every line of the table into the debug copy: m1 and m4 sparse, m3 dense.
 void draw_table(pixmap* ppo, const text_line_table& t) {
   for (int i = 0; i < t.line_count; i++) {
     for (int x = t.x0[i]; x < t.x1[i]; x++) {

@@ -132,14 +132,7 @@ INSTANTIATE_TEST_SUITE_P(CleanPages, WordsPerLine,
                                          "dev/dev10-liberationserif-10pt-300dpi-clean.pbm.gz",
                                          "real/phototest.pgm.gz"));
 
-// Known short of nine in ten with the engine off: an accent or a full stop
-// stays a box of its own, and the gap measured from it to the next box
-// makes a word space (dev03, dev04); the letter-spaced eurotext page gets a
-// word pitch below its letter gaps. Run with --gtest_also_run_disabled_tests.
-INSTANTIATE_TEST_SUITE_P(DISABLED_EngineOffShort, WordsPerLine,
-                         testing::Values("dev/dev03-dejavusans-10pt-300dpi-clean.pgm.gz",
-                                         "dev/dev04-dejavuserif-12pt-200dpi-clean.pgm.gz",
-                                         "real/eurotext.pgm.gz"));
+// The pages short of nine in ten are reported by bench/line_figures.py.
 
 TEST(EndToEnd, SkewedPagePrintsTheLinesOfItsStraightTwin) {
   struct row {

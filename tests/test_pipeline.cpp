@@ -142,6 +142,9 @@ TEST(Pgm2asc, BlankPageStopsAfterScanning) {
   EXPECT_EQ(t.job.boxes.count, 0);
   EXPECT_EQ(t.job.text_lines.count, 0);
   EXPECT_EQ(read_file(name), "   0   0\n   5   0\n   8   0\n");
+  // The first debug image shows the unchanged copy; no second one is made.
+  EXPECT_TRUE(fs::exists(dir.path / "out20.bmp"));
+  EXPECT_FALSE(fs::exists(dir.path / "out30.bmp"));
   // The debug copy holds the normalised page: white paper, grey bits only.
   const pixmap& ppo = t.job.tmp.ppo;
   ASSERT_NE(ppo.p, nullptr);

@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/families.h"
+#include "engine_page.h"
+
+namespace {
+
+using engine_test::page_job;
+using engine_test::shape_copy;
+using entry = std::pair<charcode, int>;
+
+std::vector<entry> list_of(const box& b) {
+  std::vector<entry> v;
+  for (int i = 0; i < b.cand_count; i++) v.emplace_back(b.cand_code[i], b.cand_weight[i]);
+  return v;
+}
+
+struct line_rows {
+  int m1, m2, m3, m4;
+};
+
+// Line rows of the sheet row a..m, from each font's box list: m1 the top of
+// b, d, h, k, m2 the top of m, m3 its bottom (the base line), m4 the bottom
+// of g.
+struct font_rows {
+  const char* font;
+  line_rows small;
+};
+const font_rows fonts[] = {
+    {"dejavusans", {189, 197, 220, 229}},     {"dejavuserif", {189, 198, 220, 229}},
+    {"freeserif", {192, 202, 220, 229}},      {"liberationmono", {191, 198, 220, 229}},
+    {"liberationsans", {191, 198, 220, 229}}, {"liberationserif", {192, 202, 220, 229}},
+};
+
+// One glyph sheet on the page with its box list.
+struct sheet {
+  page_job page{8, 8};
+  std::vector<std::pair<char, std::vector<int>>> glyphs;  // char, x y w h
+
+  explicit sheet(const std::string& font) {
+    const std::string base = engine_test::fixture("glyphs-" + font);
+    EXPECT_TRUE(page.load_pbm(base + ".pbm")) << font;
+    std::ifstream in(base + ".box");
+    std::string line;
+    while (std::getline(in, line)) {
+      if (line.empty() || line[0] == '#') continue;
+      std::istringstream s(line);
+      char c = 0;
+      int x = 0, y = 0, w = 0, h = 0;
+      if (s >> c >> x >> y >> w >> h) glyphs.push_back({c, {x, y, w, h}});
+    }
+  }
+
+  box glyph(char c, const line_rows& r) {
+    for (const auto& g : glyphs)
+      if (g.first == c) {
+        const std::vector<int>& v = g.second;
+        return page.make_box(v[0], v[1], v[0] + v[2] - 1, v[1] + v[3] - 1, r.m1, r.m2, r.m3, r.m4);
+      }
+    ADD_FAILURE() << "no glyph " << c;
+    return page.make_box(0, 0, 0, 0);
+  }
+};
+
+struct run_result {
+  charcode returned;
+  std::vector<entry> candidates;
+};
+
+run_result run(box b) {
+  shape_copy shape(b);
+  const charcode r = ocr0p1(&b, &shape.p, engine_test::CS);
+  return {r, list_of(b)};
+}
+
+// The e and f of every sheet, on their own line. All of them sit between
+// m2 (or m1) and m3, so low is 0; the e starts at m2, so high is 0 and no
+// factor applies: e 100 ends the family. The f reaches m1 (high 1). A serif
+// f's hook comes down again on the right (some row above the bar crossed
+// twice): f 100. The sans and mono f end their hook in a flat arc: the hook
+// step sets 98, and the overhang under the arc keeps it at 98, which is
+// only recorded.
+TEST(Ocr0p1, ReadsTheLettersOfTheGlyphSheets) {
+  struct expectation {
+    const char* font;
+    int f_weight;
+  };
+  const expectation cases[] = {
+      {"dejavusans", 98}, {"dejavuserif", 100},    {"freeserif", 100},
+      {"liberationmono", 98}, {"liberationsans", 98}, {"liberationserif", 100},
+  };
+  for (const auto& t : cases) {
+    line_rows rows{};
+    for (const auto& f : fonts)
+      if (std::string(f.font) == t.font) rows = f.small;
+    sheet s(t.font);
+
+    const run_result e = run(s.glyph('e', rows));
+    EXPECT_EQ(e.returned, 'e') << t.font;
+    EXPECT_EQ(e.candidates, (std::vector<entry>{{'e', 100}})) << t.font;
+
+    const run_result f = run(s.glyph('f', rows));
+    EXPECT_EQ(f.returned, t.f_weight > 98 ? 'f' : NOT_RECOGNIZED) << t.font;
+    EXPECT_EQ(f.candidates, (std::vector<entry>{{'f', t.f_weight}})) << t.font;
+
+    // c: every column of its middle half crosses the stroke twice, never
+    // three times, so the e is rejected; at the x-height the f guard
+    // (dy > m3 - m2 + 1) does not hold.
+    const run_result c = run(s.glyph('c', rows));
+    EXPECT_EQ(c.returned, NOT_RECOGNIZED) << t.font;
+    EXPECT_TRUE(c.candidates.empty()) << t.font;
+  }
+}
+
+// The flags and the mark change the weights (DejaVu sheets, e at rows
+// 197..220 / 198..220 and f at 189..220, 32 high).
+TEST(Ocr0p1, LineFlagsAndMarksChangeTheWeights) {
+  struct flag_case {
+    const char* what;
+    const char* font;
+    char glyph;
+    line_rows rows;
+    int dots;
+    charcode returned;
+    std::vector<entry> candidates;
+  };
+  const std::vector<flag_case> cases = {
+      // 2*197 <= 189 + 205: high; e 100*99/100 = 99, not sure enough to end
+      // the family; the f block runs (24 > 220 - 205 + 1) and rejects it.
+      {"e reaching the capital band", "dejavusans", 'e', {189, 205, 220, 229}, 0, NOT_RECOGNIZED, {{'e', 99}}},
+      // 2*220 >= 212 + 228: low; 100*99/100
+      {"e reaching the descender band", "dejavusans", 'e', {189, 197, 212, 228}, 0, NOT_RECOGNIZED, {{'e', 99}}},
+      // the e block has no guard on marks
+      {"e under a mark", "dejavusans", 'e', {189, 197, 220, 229}, 1, 'e', {{'e', 100}}},
+      // an f is never read under a mark
+      {"f under a mark", "dejavuserif", 'f', {189, 198, 220, 229}, 1, NOT_RECOGNIZED, {}},
+      // 2*189 > 180 + 197 and not lifted: high 0; 100*8/10
+      {"f below the capital band", "dejavuserif", 'f', {180, 197, 220, 229}, 0, NOT_RECOGNIZED, {{'f', 80}}},
+      // 2*220 >= 212 + 228: low; the flat-hook 98 becomes 99 and is returned
+      {"low f", "dejavusans", 'f', {189, 197, 212, 228}, 0, 'f', {{'f', 99}}},
+  };
+  for (const auto& t : cases) {
+    sheet s(t.font);
+    box b = s.glyph(t.glyph, t.rows);
+    b.dots = t.dots;
+    const run_result r = run(b);
+    EXPECT_EQ(r.returned, t.returned) << t.what;
+    EXPECT_EQ(r.candidates, t.candidates) << t.what;
+  }
+}
+
+// Boxes too narrow or too flat for either block.
+TEST(Ocr0p1, SmallBoxesRunNoBlock) {
+  struct size_case {
+    const char* what;
+    int width, height;
+  };
+  const size_case cases[] = {
+      {"two pixels wide", 2, 20},  // dx > 2 fails for both blocks
+      {"four pixels high", 8, 4},  // dy > 4 and dy > 5 fail
+  };
+  for (const auto& t : cases) {
+    page_job page(40, 60);
+    page.fill(5, 10, 5 + t.width - 1, 10 + t.height - 1);
+    const run_result r = run(page.make_box(5, 10, 5 + t.width - 1, 10 + t.height - 1, 10, 20, 30, 36));
+    EXPECT_EQ(r.returned, NOT_RECOGNIZED) << t.what;
+    EXPECT_TRUE(r.candidates.empty()) << t.what;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/families.h"
+#include "engine_page.h"
+
+namespace {
+
+using engine_test::page_job;
+using engine_test::shape_copy;
+using entry = std::pair<charcode, int>;
+
+std::vector<entry> list_of(const box& b) {
+  std::vector<entry> v;
+  for (int i = 0; i < b.cand_count; i++) v.emplace_back(b.cand_code[i], b.cand_weight[i]);
+  return v;
+}
+
+struct line_rows {
+  int m1, m2, m3, m4;
+};
+
+// Line rows from each font's box list. Sheet row a..m: m1 the top of b, d,
+// h, k, m2 the top of m, m3 its bottom, m4 the bottom of g. Sheet row A..M:
+// m1 the top of H, m3 its bottom, m2 and m4 at the same distances from them
+// as in the small-letter row.
+struct font_rows {
+  const char* font;
+  line_rows capitals, small;
+};
+const font_rows fonts[] = {
+    {"dejavusans", {78, 86, 108, 117}, {189, 197, 220, 229}},
+    {"dejavuserif", {78, 87, 108, 117}, {189, 198, 220, 229}},
+    {"freeserif", {81, 91, 108, 117}, {192, 202, 220, 229}},
+    {"liberationmono", {81, 88, 108, 117}, {191, 198, 220, 229}},
+    {"liberationsans", {80, 87, 108, 117}, {191, 198, 220, 229}},
+    {"liberationserif", {81, 91, 108, 117}, {192, 202, 220, 229}},
+};
+
+const font_rows& rows_of(const std::string& font) {
+  for (const auto& f : fonts)
+    if (font == f.font) return f;
+  return fonts[0];
+}
+
+// One glyph sheet on the page with its box list.
+struct sheet {
+  page_job page{8, 8};
+  std::vector<std::pair<char, std::vector<int>>> glyphs;  // char, x y w h
+
+  explicit sheet(const std::string& font) {
+    const std::string base = engine_test::fixture("glyphs-" + font);
+    EXPECT_TRUE(page.load_pbm(base + ".pbm")) << font;
+    std::ifstream in(base + ".box");
+    std::string line;
+    while (std::getline(in, line)) {
+      if (line.empty() || line[0] == '#') continue;
+      std::istringstream s(line);
+      char c = 0;
+      int x = 0, y = 0, w = 0, h = 0;
+      if (s >> c >> x >> y >> w >> h) glyphs.push_back({c, {x, y, w, h}});
+    }
+  }
+
+  box glyph(char c, const line_rows& r) {
+    for (const auto& g : glyphs)
+      if (g.first == c) {
+        const std::vector<int>& v = g.second;
+        return page.make_box(v[0], v[1], v[0] + v[2] - 1, v[1] + v[3] - 1, r.m1, r.m2, r.m3, r.m4);
+      }
+    ADD_FAILURE() << "no glyph " << c;
+    return page.make_box(0, 0, 0, 0);
+  }
+};
+
+struct run_result {
+  charcode returned;
+  std::vector<entry> candidates;
+};
+
+run_result run(box b) {
+  shape_copy shape(b);
+  const charcode r = ocr0p2(&b, &shape.p, engine_test::CS);
+  return {r, list_of(b)};
+}
+
+// B, b, D, d and F of every sheet on their own lines: all reach m1 (high 1)
+// and end at m3 (low 0), so B, D and d keep 100 and are only recorded; b
+// ends the family with 100 and F with its weight. A serif F's foot serif
+// stands left of the stem at the bottom: 100*98/100.
+TEST(Ocr0p2, ReadsTheLettersOfTheGlyphSheets) {
+  struct expectation {
+    const char* font;
+    int F_weight;
+  };
+  const expectation cases[] = {
+      {"dejavusans", 100},     {"dejavuserif", 98},    {"freeserif", 98},
+      {"liberationmono", 100}, {"liberationsans", 100}, {"liberationserif", 98},
+  };
+  for (const auto& t : cases) {
+    const font_rows& rows = rows_of(t.font);
+    sheet s(t.font);
+    struct glyph_case {
+      char glyph;
+      const line_rows& rows;
+      charcode returned;
+      std::vector<entry> candidates;
+    };
+    const std::vector<glyph_case> glyphs = {
+        {'B', rows.capitals, NOT_RECOGNIZED, {{'B', 100}}},
+        {'D', rows.capitals, NOT_RECOGNIZED, {{'D', 100}}},
+        {'F', rows.capitals, 'F', {{'F', t.F_weight}}},
+        {'b', rows.small, 'b', {{'b', 100}}},
+        {'d', rows.small, NOT_RECOGNIZED, {{'d', 100}}},
+    };
+    for (const auto& g : glyphs) {
+      const run_result r = run(s.glyph(g.glyph, g.rows));
+      EXPECT_EQ(r.returned, g.returned) << t.font << " " << g.glyph;
+      EXPECT_EQ(r.candidates, g.candidates) << t.font << " " << g.glyph;
+    }
+  }
+}
+
+// The flags and a mark lower the recorded weights (DejaVu Sans sheet, B and
+// D at rows 78..108, 31 high).
+TEST(Ocr0p2, LineFlagsAndMarksLowerTheWeights) {
+  struct flag_case {
+    const char* what;
+    char glyph;
+    line_rows rows;
+    int dots;
+    std::vector<entry> candidates;
+  };
+  const std::vector<flag_case> cases = {
+      // 2*78 > 70 + 85 and not lifted (y1 = m3): high 0, B 99 (no indented
+      // waist, dx 22 and dy 31 above 10)
+      {"B below the capital band", 'B', {70, 85, 108, 117}, 0, {{'B', 99}}},
+      // 2*108 >= 100 + 116: low; 100*98/100, dx above 15
+      {"low B", 'B', {78, 86, 100, 116}, 0, {{'B', 98}}},
+      // 100*94/100
+      {"D under a mark", 'D', {78, 86, 108, 117}, 1, {{'D', 94}}},
+      // high 0 and low 1: 100*99/100*99/100
+      {"low D below the capital band", 'D', {70, 85, 100, 116}, 0, {{'D', 98}}},
+  };
+  sheet s("dejavusans");
+  for (const auto& t : cases) {
+    box b = s.glyph(t.glyph, t.rows);
+    b.dots = t.dots;
+    const run_result r = run(b);
+    EXPECT_EQ(r.returned, NOT_RECOGNIZED) << t.what;
+    EXPECT_EQ(r.candidates, t.candidates) << t.what;
+  }
+}
+
+// Boxes too small for every block.
+TEST(Ocr0p2, SmallBoxesRunNoBlock) {
+  struct size_case {
+    const char* what;
+    int width, height;
+  };
+  const size_case cases[] = {
+      {"two pixels wide", 2, 20},   // dx > 2 fails for every block
+      {"three pixels high", 8, 3},  // dy > 3 and dy > 4 fail
+  };
+  for (const auto& t : cases) {
+    page_job page(40, 60);
+    page.fill(5, 10, 5 + t.width - 1, 10 + t.height - 1);
+    const run_result r = run(page.make_box(5, 10, 5 + t.width - 1, 10 + t.height - 1, 10, 20, 30, 36));
+    EXPECT_EQ(r.returned, NOT_RECOGNIZED) << t.what;
+    EXPECT_TRUE(r.candidates.empty()) << t.what;
+  }
+}
+
+}  // namespace
