@@ -2,7 +2,6 @@
 
 #include "pipeline/detect.h"
 
-int detect_barcode(job_record*) { return 0; }
 int divide_vert_glued_boxes(pixmap*, int) { return 0; }
 int remove_melted_serifs(pixmap*) { return 0; }
 int glue_broken_chars(pixmap*) { return 0; }

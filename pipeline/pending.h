@@ -6,7 +6,6 @@
 #include "core/job.h"
 #include "core/pixel.h"
 
-int detect_barcode(job_record* job);
 int divide_vert_glued_boxes(pixmap* page, int mode);
 int remove_melted_serifs(pixmap* page);
 int glue_broken_chars(pixmap* page);
