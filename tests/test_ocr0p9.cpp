@@ -169,3 +169,50 @@ TEST(Ocr0p9, FindsTheDotBelowTheBox) {
 }
 
 }  // namespace
+
+namespace {
+
+// The g of a sheet's row a..m with that row's line rows, from each font's
+// box list: m1 the top of b, m2 the top of m, m3 its bottom (the base
+// line), m4 the bottom of g. The g starts at m2 and ends at m4: low 1,
+// high 0, so no factor of the line flags applies.
+run_result sheet_g(const std::string& font, int m1, int m2, int m3, int m4) {
+  page_job page(8, 8);
+  const std::string base = engine_test::fixture("glyphs-" + font);
+  EXPECT_TRUE(page.load_pbm(base + ".pbm")) << font;
+  std::ifstream in(base + ".box");
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream s(line);
+    char c = 0;
+    int x = 0, y = 0, w = 0, h = 0;
+    if (line.empty() || line[0] == '#' || !(s >> c >> x >> y >> w >> h) || c != 'g') continue;
+    return run(page.make_box(x, y, x + w - 1, y + h - 1, m1, m2, m3, m4));
+  }
+  ADD_FAILURE() << "no g in " << font;
+  return {NOT_RECOGNIZED, {}};
+}
+
+// A single-storey g: the middle column crosses the bowl's top and bottom
+// and the tail (3), the paper under the bowl reaches in from the left past
+// half the width, one hole above that opening and none below, the tail
+// comes back to the left third, the right side runs straight: g 100, which
+// ends the family.
+TEST(Ocr0p9, ReadsTheSingleStoreyG) {
+  struct g_case {
+    const char* font;
+    int m1, m2, m3, m4;
+  };
+  const g_case cases[] = {
+      {"dejavusans", 189, 197, 220, 229},
+      {"liberationsans", 191, 198, 220, 229},
+      {"liberationmono", 191, 198, 220, 229},
+  };
+  for (const auto& t : cases) {
+    const run_result r = sheet_g(t.font, t.m1, t.m2, t.m3, t.m4);
+    EXPECT_EQ(r.returned, 'g') << t.font;
+    EXPECT_EQ(r.candidates, (std::vector<entry>{{'g', 100}})) << t.font;
+  }
+}
+
+}  // namespace
