@@ -142,7 +142,7 @@ charcode take(const view& v, charcode c, int weight) {
   return c;
 }
 
-// The angle brackets of a box no wider than high, or NOT_RECOGNIZED. The
+// The angle brackets of a box at least half as wide as high, or NOT_RECOGNIZED. The
 // runs come from the rows dy/16, ym and dy - dy/16 - 1.
 charcode read_angle(const view& v, int ym, int r1, int r2, int r3, int l1, int l2, int l3) {
   const int dx = v.h.dx, dy = v.h.dy;
