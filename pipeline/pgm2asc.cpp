@@ -21,6 +21,7 @@
 #include "pipeline/pitch.h"
 #include "pipeline/remove.h"
 #include "pipeline/scan.h"
+#include "pipeline/serifs.h"
 #include "pipeline/spaces.h"
 
 namespace {
