@@ -127,3 +127,23 @@ TEST(serifs, new_left_part_is_numbered_and_owns_no_text) {
 }
 
 }  // namespace
+
+namespace {
+
+// Boxes reaching past the right border (not made by the scanner, but the
+// pass must not spin on the columns outside): scanned, left as they are.
+TEST(serifs, box_past_the_page_border_is_left_alone) {
+  page_job page(30, 24);
+  page.draw(20, 2, {"##########"});
+  box* b = page.add_box(25, 2, 40, 18);
+  page.job.numC = 1;
+
+  remove_melted_serifs(&page.job.page);
+
+  ASSERT_EQ(page.job.boxes.count, 1);
+  EXPECT_EQ(b->x0, 25);
+  EXPECT_EQ(b->x1, 40);
+  EXPECT_EQ(page.job.numC, 1);
+}
+
+}  // namespace
