@@ -146,4 +146,29 @@ TEST(serifs, box_past_the_page_border_is_left_alone) {
   EXPECT_EQ(page.job.numC, 1);
 }
 
+// Stems further apart (box columns 2..15, cut in column 9) with specks in
+// columns 9 and 10 below the middle row: the clear column one to the left
+// is found and the box still splits at column 9.
+TEST(serifs, split_uses_a_clear_column_beside_the_cut) {
+  page_job page(30, 24);
+  std::vector<std::string> picture{"##############"};
+  for (int i = 0; i < 16; i++) picture.push_back("  ##      ##  ");
+  picture[13][7] = '#';
+  picture[13][8] = '#';
+  page.draw(2, 2, picture);
+  page.add_box(2, 2, 15, 18);
+  page.job.numC = 1;
+
+  remove_melted_serifs(&page.job.page);
+
+  std::vector<span> got;
+  for (list_element* e = page.job.boxes.first; e; e = e->next) {
+    const box* x = static_cast<const box*>(e->data);
+    got.push_back({x->x0, x->x1});
+  }
+  EXPECT_EQ(got, (std::vector<span>{{2, 8}, {10, 15}}));
+  EXPECT_EQ(page.at(9, 2), 0xC0);
+  EXPECT_EQ(page.at(9, 15), 0) << "the specks stay";
+}
+
 }  // namespace
