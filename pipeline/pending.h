@@ -8,7 +8,6 @@
 
 int detect_barcode(job_record* job);
 int divide_vert_glued_boxes(pixmap* page, int mode);
-int glue_broken_chars(pixmap* page);
 int try_to_divide_boxes(pixmap* page, int mode);
 int load_db();
 // Zoning: for now the zone is one final zone.
