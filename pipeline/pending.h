@@ -7,8 +7,6 @@
 #include "core/pixel.h"
 
 int divide_vert_glued_boxes(pixmap* page, int mode);
-int remove_melted_serifs(pixmap* page);
-int glue_broken_chars(pixmap* page);
 int try_to_divide_boxes(pixmap* page, int mode);
 int load_db();
 // Zoning: for now the zone is one final zone.

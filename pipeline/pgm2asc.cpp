@@ -14,6 +14,7 @@
 #include "patterns/barcode.h"
 #include "pipeline/context.h"
 #include "pipeline/detect.h"
+#include "pipeline/glue.h"
 #include "pipeline/lineinfo.h"
 #include "pipeline/lines.h"
 #include "pipeline/passes.h"
@@ -22,6 +23,7 @@
 #include "pipeline/pitch.h"
 #include "pipeline/remove.h"
 #include "pipeline/scan.h"
+#include "pipeline/serifs.h"
 #include "pipeline/spaces.h"
 
 namespace {
