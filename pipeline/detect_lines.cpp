@@ -12,6 +12,7 @@
 #include "pipeline/box_range.h"
 #include "pipeline/detect.h"
 #include "pipeline/pending.h"
+#include "pipeline/zoning.h"
 
 namespace {
 
