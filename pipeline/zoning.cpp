@@ -100,22 +100,28 @@ int choose_type(const zone& z, const box_means& m, const cut& c) {
   return CUT_NONE;
 }
 
+// Cuts at the column or row at; a picture cut counts as a band of 1.
+bool cut_at(cut* c, int type, int at) {
+  c->type = type;
+  if (type == CUT_VERTICAL) {
+    c->cx = at;
+    c->gx = 1;
+  } else {
+    c->cy = at;
+    c->gy = 1;
+  }
+  return true;
+}
+
 // A picture that spans the zone (within a few pixels) is cut off at its edge.
 bool picture_cut(const box& p, const zone& z, cut* c) {
   const int s = PICTURE_SLACK;
   const bool spans_width = p.x1 - p.x0 + s > z.w, spans_height = p.y1 - p.y0 + s > z.h;
-  if (spans_width && p.y1 + s < z.y + z.h) {
-    *c = cut{CUT_HORIZONTAL, c->cx, p.y1 + 1, c->gx, 1};
-  } else if (spans_width && p.y0 - s > z.y) {
-    *c = cut{CUT_HORIZONTAL, c->cx, p.y0 - 1, c->gx, 1};
-  } else if (spans_height && p.x1 + s < z.x + z.w) {
-    *c = cut{CUT_VERTICAL, p.x1 + 1, c->cy, 1, c->gy};
-  } else if (spans_height && p.x0 - s > z.x) {
-    *c = cut{CUT_VERTICAL, p.x0 - 1, c->cy, 1, c->gy};
-  } else {
-    return false;
-  }
-  return true;
+  if (spans_width && p.y1 + s < z.y + z.h) return cut_at(c, CUT_HORIZONTAL, p.y1 + 1);
+  if (spans_width && p.y0 - s > z.y) return cut_at(c, CUT_HORIZONTAL, p.y0 - 1);
+  if (spans_height && p.x1 + s < z.x + z.w) return cut_at(c, CUT_VERTICAL, p.x1 + 1);
+  if (spans_height && p.x0 - s > z.x) return cut_at(c, CUT_VERTICAL, p.x0 - 1);
+  return false;
 }
 
 void apply_picture_cut(const zone& z, cut* c) {

@@ -8,12 +8,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "core/codes.h"
 #include "pipeline/zoning.h"
 #include "pipeline_page.h"
+#include "tests/run_support.h"
 
 using pipeline_test::page_job;
 
@@ -244,4 +246,67 @@ TEST(Zoning, FinalZoneFrameInTheDebugCopy) {
                       {10, 70, 16}, {37, 70, 16}, {20, 124, 16}, {20, 70, 0},  {9, 10, 0},
                       {38, 70, 0},  {20, 9, 0},   {20, 125, 0}};
   for (const row& r : rows) EXPECT_EQ(ppo.p[r.x + r.y * 100], r.mark) << r.x << "," << r.y;
+}
+
+// End to end: a two-column page made from two real pages side by side, read
+// with zoning and the engine off; the left column's lines come out first,
+// then the right column's.
+namespace e2e {
+
+using namespace test_support;
+
+const std::string dev = std::string(TARVIK_TEST_DATA) + "/dev/";
+
+std::vector<std::string> non_blank_lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  std::string l;
+  while (std::getline(in, l))
+    if (l.find_first_not_of(" \t\r") != std::string::npos) lines.push_back(l);
+  return lines;
+}
+
+int words(const std::string& line) {
+  std::istringstream in(line);
+  std::string w;
+  int n = 0;
+  while (in >> w) n++;
+  return n;
+}
+
+// The page's text block, cropped to its ink, with paper added on one side.
+bool text_block(const temp_dir& dir, const std::string& page, const std::string& name, const std::string& side) {
+  const std::string plain = dir.file(name + ".pbm"), cropped = dir.file(name + "-crop.pbm");
+  return run_to_file({"gzip", "-dc", dev + page + ".pbm.gz"}, plain) &&
+         run_to_file({"pnmcrop", "-white", plain}, cropped) &&
+         run_to_file({"pnmpad", "-white", side, cropped}, dir.file(name + "-block.pbm"));
+}
+
+}  // namespace e2e
+
+TEST(EndToEndZoning, TwoColumnPageIsReadColumnByColumn) {
+  using namespace e2e;
+  const std::string left = "dev08-liberationsans-11pt-300dpi-clean", right = "dev10-liberationserif-10pt-300dpi-clean";
+  temp_dir dir;
+  // A 240-column gutter between the blocks, wider than twice any paragraph
+  // gap and far less than a fifth of the column height.
+  ASSERT_TRUE(text_block(dir, left, "left", "-right=120"));
+  ASSERT_TRUE(text_block(dir, right, "right", "-left=120"));
+  const std::string joined = dir.file("joined.pbm"), page = dir.file("two-columns.pbm");
+  ASSERT_TRUE(run_to_file({"pnmcat", "-white", "-jtop", "-lr", dir.file("left-block.pbm"), dir.file("right-block.pbm")},
+                          joined));
+  ASSERT_TRUE(run_to_file({"pnmpad", "-white", "-left=100", "-right=100", "-top=100", "-bottom=100", joined}, page));
+
+  const run_result r = run_program({TARVIK_BINARY, "-m", "4", "-m", "272", page});
+  EXPECT_EQ(r.status, 0);
+  std::vector<std::string> want = non_blank_lines(read_file(dev + left + ".txt"));
+  const std::vector<std::string> right_lines = non_blank_lines(read_file(dev + right + ".txt"));
+  want.insert(want.end(), right_lines.begin(), right_lines.end());
+  const std::vector<std::string> got = non_blank_lines(r.out);
+  ASSERT_EQ(got.size(), want.size());
+  // The engine is off, so each line shows its words as runs of boxes: nine
+  // lines in ten have the truth's number of words, in the truth's order.
+  int matching = 0;
+  for (std::size_t i = 0; i < want.size(); i++) matching += words(got[i]) == words(want[i]);
+  EXPECT_GE(10 * matching, 9 * static_cast<int>(want.size())) << matching << " of " << want.size();
 }
