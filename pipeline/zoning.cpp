@@ -28,7 +28,7 @@ struct zone {
 struct cut {
   int type = CUT_NONE;
   int cx = 0, cy = 0;  // cut column or row
-  int gx = 0, gy = 0;  // widest empty band across and along the zone
+  int gx = 0, gy = 0;  // widest empty band of columns and of rows
 };
 
 bool talks() { return JOB->verbose != 0; }
