@@ -9,5 +9,3 @@
 int divide_vert_glued_boxes(pixmap* page, int mode);
 int try_to_divide_boxes(pixmap* page, int mode);
 int load_db();
-// Zoning: for now the zone is one final zone.
-int detect_lines2(pixmap* page, int x, int y, int w, int h, int depth);
