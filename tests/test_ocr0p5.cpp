@@ -97,7 +97,9 @@ TEST(Ocr0p5, LookAlikesAreNotSure) {
       shape_copy shape(b);
       ocr0p5(&b, &shape.p, CS);
       for (int i = 0; i < b.cand_count; i++) {
-        if (family_letter(b.cand_code[i])) EXPECT_LE(b.cand_weight[i], 95) << font << " " << other;
+        if (family_letter(b.cand_code[i])) {
+          EXPECT_LE(b.cand_weight[i], 95) << font << " " << other;
+        }
       }
     }
   }
