@@ -11,6 +11,7 @@
 #include "core/otsu.h"
 #include "core/output.h"
 #include "core/pcx.h"
+#include "patterns/database.h"
 #include "pipeline/context.h"
 #include "pipeline/detect.h"
 #include "pipeline/lineinfo.h"
