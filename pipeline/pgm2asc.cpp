@@ -12,6 +12,7 @@
 #include "core/output.h"
 #include "core/pcx.h"
 #include "patterns/barcode.h"
+#include "patterns/database.h"
 #include "pipeline/context.h"
 #include "pipeline/detect.h"
 #include "pipeline/glue.h"
