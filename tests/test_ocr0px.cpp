@@ -254,4 +254,114 @@ TEST(Ocr0px, OmegaSetsTheFamilysResult) {
   EXPECT_TRUE(got.candidates.empty());
 }
 
+// A c of thin strokes, 9 x 10, with a cedilla of four rows below it. The
+// middle column has one row of ink on top and eight of paper below it; row
+// 12 of the tail ends three pixels in from the right, and the paper above
+// its middle runs four rows up to the c's lower arc.
+const picture c_with_cedilla = {
+    "...####..",  //
+    "..#....#.",  //
+    ".#......#",  //
+    "#........",  //
+    "#........",  //
+    "#........",  //
+    "#........",  //
+    ".#......#",  //
+    "..#....#.",  //
+    "...####..",  //
+    "....#....",  //
+    ".....#...",  //
+    ".....#...",  //
+    "...##....",  //
+};
+
+TEST(Ocr0px, CWithCedillaOnlyForShapesReachingLow) {
+  // Box rows 30..43: the c's body 30..39 is the small-letter band (base
+  // line 39), the tail reaches the descender line 44, so the box is low.
+  struct line_case {
+    const char* what;
+    rows r;
+    charcode expected;
+  };
+  const std::vector<line_case> cases = {
+      {"small letter", {24, 30, 39, 44}, 0xE7},
+      {"capital height", {30, 34, 39, 44}, 0xC7},
+  };
+  for (const auto& t : cases) {
+    const result r = run_on(c_with_cedilla, 30, t.r);
+    EXPECT_EQ(r.returned, NOT_RECOGNIZED) << t.what;
+    EXPECT_EQ(r.candidates, (std::vector<entry>{{t.expected, 98}})) << t.what;
+  }
+  // The c alone, on the base line, does not reach low: nothing here reads it.
+  const picture c_alone(c_with_cedilla.begin(), c_with_cedilla.begin() + 10);
+  EXPECT_TRUE(run_on(c_alone, 30, {24, 30, 39, 44}).candidates.empty());
+}
+
+// A c open on the right, 10 x 14, cut by a stroke from the top right corner
+// to column 1 of the bottom row; the stroke closes the c's left part into
+// one hole. Along the line between the stroke's ends (x = 8 - 7*y/14,
+// shifted one column left) the paper reaches 2 pixels, more than
+// (dx + 4)/8 = 1, on rows 0 and 2 and at most 1 elsewhere, so the weight is
+// 98 x 96/100 = 94, then 94 x 96/100 = 90.
+const picture cent_sign = {
+    ".........#",  //
+    "........#.",  //
+    "........#.",  //
+    "..######..",  //
+    ".#....#...",  //
+    "#.....#...",  //
+    "#....#....",  //
+    "#...#.....",  //
+    "#..#......",  //
+    ".#.#......",  //
+    "..######..",  //
+    "..#.......",  //
+    ".#........",  //
+    ".#........",  //
+};
+
+TEST(Ocr0px, CentSignLosesWeightForEveryRowOffItsStroke) {
+  result r = run_on(cent_sign, 20, line);
+  EXPECT_EQ(r.returned, NOT_RECOGNIZED);
+  EXPECT_EQ(r.candidates, (std::vector<entry>{{0xA2, 90}}));
+
+  // The tail stepping back to column 0 on row 12 leaves nine pixels of
+  // paper right of the line there, more than (dx + 2)/4 = 3: rejected.
+  picture wide = cent_sign;
+  wide[12] = "#.........";
+  r = run_on(wide, 20, line);
+  EXPECT_EQ(r.candidates, (std::vector<entry>{}));
+}
+
+// A C with two bars, 10 x 12: the middle column crosses the top arc, both
+// bars and the bottom arc; the first bar is 8 pixels long, the rows between
+// the bars are open on the right, no hole.
+const picture euro_sign = {
+    "....#####.",  //
+    "...#......",  //
+    "..#.......",  //
+    "########..",  //
+    ".#........",  //
+    ".#........",  //
+    ".#........",  //
+    "#######...",  //
+    "..#.......",  //
+    "..#.......",  //
+    "...#......",  //
+    "....#####.",  //
+};
+
+TEST(Ocr0px, EuroSign) {
+  result r = run_on(euro_sign, 26, line);
+  EXPECT_EQ(r.returned, NOT_RECOGNIZED);
+  EXPECT_EQ(r.candidates, (std::vector<entry>{{0x20AC, 98}}));
+
+  // Bars that stop short of the middle column: it crosses two strokes only.
+  picture short_bars = euro_sign;
+  short_bars[3] = "####......";
+  short_bars[7] = "###.......";
+  r = run_on(short_bars, 26, line);
+  EXPECT_TRUE(r.candidates.empty());
+}
+
 }  // namespace
