@@ -1,8 +1,482 @@
-// Rule family ocr0px: will read the ligature ff (0xFB00), ae and AE (0xE6,
-// 0xC6), O and o with stroke (0xD8, 0xF8), C and c with cedilla (0xC7, 0xE7),
-// the cent sign (0xA2), the euro sign (0x20AC), #, the bullet (0x2022), |, %
-// and the capital Omega (0x3A9).
-// Not built yet: it records no candidate and names nothing.
-#include "engine/families.h"
+// Rule family ocr0px: reads the ligature ff (0xFB00), ae and AE (0xE6,
+// 0xC6), O and o with stroke (0xD8, 0xF8), the cent sign (0xA2), the euro
+// sign (0x20AC), C and c with cedilla (0xC7, 0xE7), #, the bullet (0x2022),
+// |, % and the capital Omega (0x3A9). Every sign accepted is recorded and
+// the following rules still run; only a sure % ends the family early, and
+// only Omega sets the family's result.
+#include <algorithm>
+#include <cstdlib>
 
-charcode ocr0px(box*, pixmap*, int) { return NOT_RECOGNIZED; }
+#include "engine/candidates.h"
+#include "engine/families.h"
+#include "engine/measures.h"
+#include "engine/rules.h"
+
+namespace {
+
+constexpr charcode LIGATURE_FF = 0xFB00;
+constexpr charcode SMALL_AE = 0xE6;
+constexpr charcode CAPITAL_AE = 0xC6;
+constexpr charcode CAPITAL_O_STROKE = 0xD8;
+constexpr charcode SMALL_O_STROKE = 0xF8;
+constexpr charcode CENT = 0xA2;
+constexpr charcode EURO = 0x20AC;
+constexpr charcode CAPITAL_C_CEDILLA = 0xC7;
+constexpr charcode SMALL_C_CEDILLA = 0xE7;
+constexpr charcode BULLET = 0x2022;
+constexpr charcode OMEGA = 0x3A9;
+
+// The weight of a rule that rejected the box (a rule's own weight may be
+// lowered down to 0 and is still recorded).
+constexpr int REJECT = -1;
+
+// The box values every rule reads, and short names for the measures on the
+// page (page coordinates) and on the shape (box-local), at the family's
+// threshold.
+struct view {
+  box* b;
+  const pixmap* page;
+  const pixmap* shape;
+  int cs;
+  int x0, x1, y0, y1, dx, dy;
+  int m1, m2;
+  int high, low;
+
+  int s_cross(int xa, int xb, int ya, int yb) const { return num_cross(xa, xb, ya, yb, shape, cs); }
+  int s_row(int y) const { return s_cross(0, dx - 1, y, y); }
+  int s_col(int x) const { return s_cross(x, x, 0, dy - 1); }
+  int p_cross(int xa, int xb, int ya, int yb) const { return num_cross(xa, xb, ya, yb, page, cs); }
+  int s_paper(int x, int y, int max, int dir) const { return loop(shape, x, y, max, cs, paper, dir); }
+  int s_ink(int x, int y, int max, int dir) const { return loop(shape, x, y, max, cs, ink, dir); }
+  int p_paper(int x, int y, int max, int dir) const { return loop(page, x, y, max, cs, paper, dir); }
+  int p_ink(int x, int y, int max, int dir) const { return loop(page, x, y, max, cs, ink, dir); }
+  // Paper from the left and from the right edge of shape row y.
+  int left_gap(int y) const { return s_paper(0, y, dx, RIGHT); }
+  int right_gap(int y) const { return s_paper(dx - 1, y, dx, LEFT); }
+  // The ink run met first from the right edge of shape row y.
+  int right_stroke(int y) const { return s_ink(dx - right_gap(y) - 1, y, dx, LEFT); }
+  // 1 when the page rectangle holds ink, else 0.
+  int p_has_ink(int xa, int xb, int ya, int yb) const { return get_bw(xa, xb, ya, yb, page, cs, 1); }
+  // 2 when the page rectangle holds paper, else 0.
+  int p_has_paper(int xa, int xb, int ya, int yb) const { return get_bw(xa, xb, ya, yb, page, cs, 2); }
+  int holes(int xa, int xb, int ya, int yb) const { return num_hole(xa, xb, ya, yb, page, cs); }
+};
+
+// The ligature ff: two stems joined by one crossbar, the arc of the second
+// f on top at the right, a foot at the bottom left, no hole below the top.
+bool ligature_ff(const view& v) {
+  const int x0 = v.x0, x1 = v.x1, y0 = v.y0, y1 = v.y1, dx = v.dx, dy = v.dy;
+
+  if (!(v.s_row(dy / 4) == 2 || v.s_row(dy * 3 / 16) == 2)) return false;
+  if (!(v.s_row(dy * 3 / 4) == 2 || v.s_row(dy * 3 / 4 + 1) == 2)) return false;
+  if (v.left_gap(dy / 8) + v.right_gap(dy / 8) > dx / 2) return false;
+  for (int y = y0 + dy / 10; y < y1 - dy / 10; y++)
+    if (v.p_paper(x0, y, dx, RIGHT) + v.p_paper(x1, y, dx, LEFT) > dx * 10 / 16) return false;
+
+  // The gap between the stems at the bottom, followed up and, where it
+  // ends, to the right and up again.
+  bool gap = false;
+  for (int x = dx / 4; x < dx / 2 && !gap; x++) {
+    const int t = v.s_paper(x, dy - 1, dy, UP);
+    if (t > dy * 3 / 8) gap = true;
+    if (gap || 10 * t <= dy) continue;
+    const int u = v.s_paper(x, dy - t, dx, RIGHT);
+    gap = u > 1 && t + v.s_paper(x + u - 1, dy - t, dy, UP) > dy * 3 / 8;
+  }
+  if (!gap) return false;
+
+  const int yf = y1 - dy / 8;
+  const int sb = v.p_paper(x0, yf, dx, RIGHT) + v.p_paper(x1, yf, dx, LEFT);
+  for (int y = dy / 4; y < dy - dy / 4 - 1; y++)
+    if (v.left_gap(y) + v.right_gap(y) - sb > dx / 5) return false;
+
+  // The crossbar: the longest ink run met first from the left.
+  int w = 0, yw = y0 + dy / 4;
+  for (int y = y0 + dy / 4; y < y1 - dy / 3; y++) {
+    const int run = v.p_ink(x0 + v.p_paper(x0, y, dx, RIGHT), y, dx, RIGHT);
+    if (run > w) w = run, yw = y;
+  }
+  if (w <= dx / 2) return false;
+  const int r = yw - y0;
+  if (!(v.s_row(r) == 1 || v.s_row(r + 1) == 1)) return false;
+  for (int y = r; y < dy - dy / 4; y++)
+    if (v.s_row(y) > 2 && v.s_row(y + 1) > 2) return false;
+
+  for (int x = x0 + dx / 2; x <= x1 - dx / 4; x++)
+    if (v.p_has_ink(x, x, y0, y0 + dy / 4) != 1) return false;
+  bool foot_gap = false, one_stroke = false;
+  for (int x = x0 + dx / 4; x <= x1 - dx / 4; x++) {
+    foot_gap = foot_gap || v.p_has_ink(x, x, y1 - dy / 4, y1) == 0;
+    one_stroke = one_stroke || v.p_cross(x, x, y0 + dy / 8, y1 - dy / 8) == 1;
+  }
+  if (!foot_gap || !one_stroke) return false;
+  bool two_on_top = false, two_below = false;
+  for (int y = y0; y <= y0 + dy / 4; y++) two_on_top = two_on_top || v.p_cross(x0, x1, y, y) == 2;
+  for (int y = y1 - dy / 4; y <= y1; y++) two_below = two_below || v.p_cross(x0, x1, y, y) == 2;
+  if (!two_on_top || !two_below) return false;
+  if (v.p_has_ink(x1 - dx / 8, x1, y0, y0 + dy / 8) != 1) return false;
+  if (v.p_has_ink(x0, x0 + dx / 8, y1 - dy / 8, y1) != 1) return false;
+
+  // The right edge runs straight down from a quarter to three quarters.
+  const int a = v.right_gap(dy / 4);
+  if (a > dx / 2) return false;
+  const int b = v.right_gap(dy / 2);
+  if (b < a - dx / 4 || b > a + dx / 8) return false;
+  const int c = v.right_gap(dy - dy / 4 - 1);
+  if (c < b - dx / 4 || c > b + dx / 8) return false;
+  if (std::abs(a + c - 2 * b) > dx / 16 + 1) return false;
+
+  return v.holes(x0, x1, y0 + dy / 4, y1) == 0;
+}
+
+// The letter ae: the bowl of an a on the left, the eye of an e on the right.
+bool small_ae(const view& v) {
+  const int x0 = v.x0, x1 = v.x1, y0 = v.y0, y1 = v.y1, dx = v.dx, dy = v.dy;
+  const int y316 = dy * 3 / 16;
+
+  if (!(v.s_cross(dx / 4, dx - 1, y316, y316) == 2 || v.s_cross(dx - dx / 4 - 1, dx - 1, y316, y316) == 1))
+    return false;
+  if (v.s_row(dy * 3 / 4) <= 1) return false;
+  if (v.s_cross(0, dx - 1, 0, dy - 1) <= 2 || v.s_cross(dx - 1, 0, 0, dy - 1) <= 2) return false;
+  if (!(v.s_row(dy / 16) > 1 || v.s_row(dy / 16 + 1) > 1)) return false;
+  if (v.s_row(dy - dy / 16 - 1) <= 1) return false;
+
+  int ml = 0, mr = 0, mi = 0;
+  for (int y = dy / 4; y < dy * 3 / 4; y++) {
+    ml = std::max(ml, v.left_gap(y));
+    mr = std::max(mr, v.right_gap(y));
+    mi = std::max(mi, v.right_stroke(y));
+  }
+  if (ml < dx / 4 || ml > dx * 3 / 4) return false;
+  if (mr < dx / 4 || mr > dx * 3 / 4) return false;
+  if (mi < dx / 4) return false;
+
+  if (v.holes(x0, x0 + dx * 3 / 4, y0 + dy / 4, y1) != 1) return false;
+  return v.holes(x0 + dx / 2 - 1, x1, y0, y1 - dy / 4) == 1;
+}
+
+// The letter AE: the slanted stroke of an A on the left, the bars of an E
+// on the right, one hole in the A part.
+bool capital_ae(const view& v) {
+  const int x0 = v.x0, x1 = v.x1, y0 = v.y0, y1 = v.y1, dx = v.dx, dy = v.dy;
+
+  if (v.s_row(dy * 3 / 16) <= 1 || v.s_row(dy * 3 / 4) <= 1) return false;
+  if (v.s_cross(0, dx - 1, 0, dy - 1) <= 2) return false;
+  if (!(v.s_row(dy / 16) == 1 || v.s_row(dy / 32) == 1 || v.s_row(0) == 1)) return false;
+
+  // The top bar of the E part.
+  const int e = std::min(v.right_gap(0), v.right_gap(1));
+  if (e > dx / 8) return false;
+  const int f = std::max(v.s_ink(dx - e - 1, 0, dx, LEFT), v.s_ink(dx - e - 1, 1, dx, LEFT));
+  if (f < dx / 4) return false;
+
+  // The left edge moves no further right going down; both sides carry a
+  // stroke of a quarter width somewhere.
+  int before = dx, wl = 0, wr = 0;
+  for (int y = dy / 4; y < dy * 3 / 4; y++) {
+    const int a = v.left_gap(y);
+    if (a > before) return false;
+    before = a;
+    wl = std::max(wl, v.s_ink(a, y, dx, RIGHT));
+    wr = std::max(wr, v.right_stroke(y));
+  }
+  if (wl < dx / 4 - 1 || wr < dx / 4 - 1) return false;
+
+  // The top and bottom bars.
+  int wt = 0, wb = 0;
+  for (int k = 0; k < dy / 8; k++) {
+    wt = std::max(wt, v.right_stroke(k));
+    wb = std::max(wb, v.right_stroke(dy - 1 - k));
+  }
+  if (wt <= dx / 4 || wb <= dx / 4) return false;
+
+  // The middle bar of the E part: a column of three strokes, one in the
+  // top quarter and one in the bottom quarter, free of ink to its right.
+  const int xr = dx - dx / 8 - 1;
+  bool middle = false;
+  for (int x = xr; x > dx / 2 && !middle; x--)
+    middle = v.s_col(x) == 3 && v.s_cross(x, x, 0, dy / 4) == 1 &&
+             v.s_cross(x - 1, xr, dy * 3 / 4, dy * 3 / 4) == 0 && v.s_cross(x, x, dy * 3 / 4, dy - 1) == 1;
+  if (!middle) return false;
+
+  if (v.holes(x0, x0 + dx * 3 / 4, y0, y1 - dy / 4) != 1) return false;
+  return v.holes(x0, x1, y0, y1) == 1;
+}
+
+// O with stroke: a ring cut by a stroke from the top right corner to the
+// bottom left corner, two holes.
+bool o_stroke(const view& v) {
+  const int x0 = v.x0, x1 = v.x1, y0 = v.y0, y1 = v.y1, dx = v.dx, dy = v.dy;
+  const int mid = dy / 2;
+
+  if (v.s_row(mid) != 3 || v.s_col(dx / 2) != 3) return false;
+  if (v.right_gap(dy * 3 / 8) > dx / 8) return false;
+  if (v.left_gap(dy * 5 / 8) > dx / 8) return false;
+  if (v.s_row(0) > 2 || v.s_cross(dx / 4, dx - 1, 0, 0) > 2) return false;
+  if (v.s_row(dy - 1) > 2 || v.s_cross(0, dx * 3 / 4, dy - 1, dy - 1) > 2) return false;
+  if (v.s_col(0) > 2 || v.s_col(dx - 1) > 2) return false;
+  if (v.s_cross(0, 0, dy / 4, dy - 1) > 2 || v.s_cross(dx - 1, dx - 1, 0, dy * 3 / 4) > 2) return false;
+
+  // The stroke's ends on the top and the bottom row.
+  const int a = v.right_gap(0);
+  if (a > dx / 8) return false;
+  const int b = a + v.s_ink(dx - a - 1, 0, dx, LEFT);
+  if (b > dx / 3) return false;
+  const int xs = dx - b - 1;
+  const int c = v.left_gap(dy - 1);
+  if (c > dx / 8) return false;
+
+  // Ink close right of the line between the ends on every inner row.
+  for (int y = 1; y < dy - 1; y++) {
+    const int x = std::max(0, xs + (c - xs) * y / dy - dx / 8);
+    if (v.s_paper(x, y, dx, RIGHT) > dx * 3 / 16) return false;
+  }
+
+  if (v.s_cross(0, dx / 4, mid, mid) != 1) return false;
+  if (v.s_cross(dx - dx / 4 - 1, dx - 1, mid, mid) != 1) return false;
+  if (v.s_cross(dx / 4, dx - dx / 4 - 1, mid, mid) != 1) return false;
+  return v.holes(x0, x1, y0, y1) == 2;
+}
+
+// The cent sign: a c open on the right, cut by a stroke from the top right
+// to the bottom left. Returns the weight, REJECT when rejected; rows where the
+// stroke lies off the expected line lower it.
+int cent(const view& v) {
+  const int x0 = v.x0, x1 = v.x1, y0 = v.y0, y1 = v.y1, dx = v.dx, dy = v.dy;
+  const int mid = dy / 2;
+  int weight = 98;
+
+  if (v.s_row(mid) != 2 || v.s_cross(0, dx - dx / 4 - 1, mid, mid) != 2) return REJECT;
+  if (v.s_col(dx / 2) != 3) return REJECT;
+  if (v.s_row(0) > 2 || v.s_cross(dx / 4, dx - 1, 0, 0) > 2) return REJECT;
+  if (v.s_row(dy - 1) > 2 || v.s_cross(0, dx * 3 / 4, dy - 1, dy - 1) > 2) return REJECT;
+  if (v.s_col(0) > 2 || v.s_col(dx - 1) > 3) return REJECT;
+  if (v.s_cross(0, 0, dy / 4, dy - 1) > 2 || v.s_cross(dx - 1, dx - 1, 0, dy * 3 / 4) > 3) return REJECT;
+
+  // The stroke's ends on the top and the bottom row.
+  const int a = v.right_gap(0);
+  if (a > dx / 4) return REJECT;
+  const int b = a + v.s_ink(dx - a - 1, 0, dx, LEFT);
+  if (b > dx / 4) return REJECT;
+  const int xs = dx - b - 1;
+  const int c = v.left_gap(dy - 1);
+  if (c > dx / 4) return REJECT;
+
+  const int shift = dx / 16 + 1;
+  for (int y = 0; y < dy; y++) {
+    int x = xs + (c - xs) * y / dy;
+    if (x > shift) x -= shift;
+    const int t = v.s_paper(x, y, dx, RIGHT);
+    if (t > (dx + 4) / 8) lower_weight(weight, 96);
+    if (t > (dx + 2) / 4) return REJECT;
+  }
+
+  if (v.s_cross(0, dx / 4, mid, mid) != 1) return REJECT;
+  if (v.s_cross(dx - dx / 4 - 1, dx - 1, mid, mid) != 0) return REJECT;
+  if (v.s_cross(dx / 4, dx - dx / 4 - 1, mid, mid) != 1) return REJECT;
+  if (v.holes(x0, x1, y0, y1) != 1) return REJECT;
+  return weight;
+}
+
+// The euro sign: a C with two bars, open on the right, no hole.
+bool euro(const view& v) {
+  const int x0 = v.x0, x1 = v.x1, y0 = v.y0, y1 = v.y1, dx = v.dx, dy = v.dy;
+
+  if (v.s_col(dx / 2) != 4) return false;
+  if (v.s_row(0) != 1 || v.s_row(dy - 1) != 1 || v.s_row(dy / 2) != 1) return false;
+
+  int w = 0;
+  bool open = false;
+  for (int y = dy / 4; y < dy - dy / 4 - 1; y++) {
+    const int a = v.left_gap(y);
+    if (a > dx / 4) return false;
+    w = std::max(w, v.s_ink(a, y, dx, RIGHT));
+    open = open || v.right_gap(y) > dx / 2;
+  }
+  if (w < dx / 2 || !open) return false;
+  return v.holes(x0, x1, y0, y1) == 0;
+}
+
+// C with cedilla (run only for a box reaching below the base line): a C
+// touching its left edge, open on the right, a tail under the middle.
+bool c_cedilla(const view& v) {
+  const int x0 = v.x0, x1 = v.x1, y0 = v.y0, y1 = v.y1, dx = v.dx, dy = v.dy;
+
+  if (v.s_row(dy * 3 / 16) > 2) return false;
+  if (v.s_cross(0, dx - 1, 0, dy - 1) <= 1) return false;
+  if (v.s_row(dy / 16) > 2) return false;
+
+  int nearest = dx;
+  for (int y = dy / 4; y < dy * 3 / 4; y++) nearest = std::min(nearest, v.left_gap(y));
+  if (nearest > 0) return false;
+  int widest = 0;
+  for (int y = dy / 4; y < dy * 5 / 8; y++) widest = std::max(widest, v.right_gap(y));
+  if (widest < dx / 2) return false;
+
+  // Down the middle column: a thin top stroke, then a long opening.
+  const int a = v.s_paper(dx / 2, 0, dy, DOWN);
+  const int b = v.s_ink(dx / 2, a, dy, DOWN);
+  if (a + b > dy / 4) return false;
+  if (v.s_paper(dx / 2, a + b, dy, DOWN) < dy / 2) return false;
+
+  const int yc = dy - dy / 8 - 1;
+  const int r = v.right_gap(yc);
+  if (r < dx / 4 || 4 * r > 3 * dx) return false;
+  if (v.s_paper(dx - r / 2 - 1, yc, dy, UP) > dy / 2) return false;
+  return v.holes(x0, x1, y0, y1) == 0;
+}
+
+// The number sign: two strokes on the rows, a full bar in the upper half,
+// one hole. Returns the weight, REJECT when rejected.
+int number_sign(const view& v) {
+  const int x0 = v.x0, x1 = v.x1, y0 = v.y0, y1 = v.y1, dx = v.dx, dy = v.dy;
+  const int mid = dy / 2;
+
+  if (v.s_row(dy / 8) != 2 || v.s_row(dy - dy / 8 - 1) != 2 || v.s_row(mid) != 2) return REJECT;
+  if (v.s_cross(0, dx / 2, mid, mid) != 1) return REJECT;
+  if (v.left_gap(dy / 8) < dx / 8) return REJECT;
+  const int a = v.left_gap(mid);
+  if (a < dx / 8 || a >= dx / 2) return REJECT;
+  const int b = v.right_gap(mid);
+  if (b < dx / 8 || b >= dx / 2) return REJECT;
+  if (v.right_gap(dy - 1) < dx / 8) return REJECT;
+
+  int w = 0;
+  for (int y = dy / 4; y < mid; y++) {
+    const int g = v.left_gap(y);
+    if (g > dx * 3 / 4) return REJECT;
+    w = std::max(w, v.s_ink(g, y, dx, RIGHT));
+  }
+  if (w < dx - dx / 8) return REJECT;
+
+  if (v.holes(x0 + dx / 8, x1 - dx / 8, y0 + dy / 8, y1 - dy / 8) != 1) return REJECT;
+  if (v.holes(x0, x1, y0, y1) != 1) return REJECT;
+  return v.low ? 96 : 99;
+}
+
+// 1 when the whole box is ink.
+bool solid(const view& v) { return v.p_has_paper(v.x0, v.x1, v.y0, v.y1) == 0; }
+
+// The percent sign: two rings and a slash, read on the page, the lower
+// ring reaching up to a quarter width right of the box. Returns the
+// weight, REJECT when rejected.
+int percent(const view& v) {
+  const int x0 = v.x0, x1 = v.x1, y0 = v.y0, y1 = v.y1, dx = v.dx, dy = v.dy;
+  const int xr = x1 + dx / 4;
+  int weight = 100;
+
+  auto row_cross = [&](int xb, int y) { return v.p_cross(x0, xb, y, y); };
+  if (!(row_cross(x1, y0 + dy / 4) == 3 || row_cross(x1, y0 + dy / 8) == 3)) return REJECT;
+  if (!(row_cross(xr, y1 - dy / 4) == 3 || row_cross(xr, y1 - dy / 8) == 3)) return REJECT;
+
+  // The diagonals from the top left.
+  const int diagonal = v.p_cross(x0, x1, y0, y1);
+  if (dx > 7 && dy > 15 && diagonal <= 3 && v.p_cross(x0 + dx / 8, x1, y0, y1) <= 3 &&
+      v.p_cross(x0, xr, y0, y1) <= 3)
+    return REJECT;
+  if (diagonal != 5) weight = 99;
+
+  if (dx > 7 && dy > 12) {
+    if (v.holes(x0, x1, y0, y1 - dy / 4) != 1) return REJECT;
+    if (v.holes(x0 + dx / 4, xr, y0 + dy / 4, y1) != 1) return REJECT;
+    if (v.holes(x0, xr, y0, y1) != 2) return REJECT;
+  } else {
+    lower_weight(weight, 98);
+  }
+
+  // The top left and bottom right corners are rounded.
+  if (v.p_paper(x0, y0, dx, RIGHT) <= v.p_paper(x0, y0 + dy / 16 + 1, dx, RIGHT)) lower_weight(weight, 96);
+  if (v.p_paper(x1, y1, dx, LEFT) <= v.p_paper(x1, y1 - dy / 16 - 1, dx, LEFT)) lower_weight(weight, 96);
+  if (v.low) lower_weight(weight, 98);
+  return weight;
+}
+
+// The capital Omega: a round top arc, open in the middle below it, two legs
+// close together ending in feet turned outwards. Returns the weight, REJECT when
+// rejected.
+int omega(const view& v) {
+  const int x0 = v.x0, x1 = v.x1, y0 = v.y0, y1 = v.y1, dx = v.dx, dy = v.dy;
+  const int xm = x0 + dx / 2, ym = y0 + dy / 2;
+  const int run = dx - 1;  // run limit of the shape tests
+
+  if (v.p_has_ink(x0, xm, ym, ym) != 1) return REJECT;
+  if (v.p_has_ink(x1 - dx / 2, x1, ym, ym) != 1) return REJECT;
+  if (v.p_has_ink(xm, xm, y0, ym) != 1) return REJECT;
+  if (v.p_has_ink(xm, xm, y0 + dy / 3, y1 - dy / 3) == 1) return REJECT;
+  if (v.p_cross(xm, xm, y0, y1 - dy / 3) != 1) return REJECT;
+
+  const int xa = x0 + dx / 3, xb = x1 - dx / 3;
+  if (!(v.p_cross(xa, xb, y0, y0) == 1 || v.p_cross(xa, xb, y0 + 1, y0 + 1) == 1)) return REJECT;
+  if (!(v.p_cross(xa, xb, y1, y1) == 2 || v.p_cross(xa, xb, y1 - 1, y1 - 1) == 2)) return REJECT;
+
+  // One stroke on each side in the middle third.
+  const int ya = y0 + dy / 3, yb = y1 - dy / 3;
+  auto one_stroke = [&](int x, int x2) { return v.p_cross(x, x, ya, yb) == 1 || v.p_cross(x2, x2, ya, yb) == 1; };
+  if (!one_stroke(x0, x0 + 1) || !one_stroke(x1, x1 - 1)) return REJECT;
+  if (v.holes(x0, x1, y0, y1) != 0) return REJECT;
+
+  if (v.s_paper(0, 0, run, RIGHT) <= v.s_paper(0, 2, run, RIGHT)) return REJECT;
+  const int yl = dy - dy / 4;
+  if (v.s_paper(dx / 2, yl, run, RIGHT) > dx / 4 || v.s_paper(dx / 2, yl, run, LEFT) > dx / 4) return REJECT;
+  const int yo = dy * 3 / 8;
+  if (v.s_paper(dx / 2, yo, run, RIGHT) < dx / 4 || v.s_paper(dx / 2, yo, run, LEFT) < dx / 4) return REJECT;
+
+  // The feet, walking right along a row near the bottom.
+  const int yf = dy - dy / 16 - 1;
+  const int a = v.s_paper(0, yf, run, RIGHT);
+  if (a > dx / 8) return REJECT;
+  const int b = a + v.s_ink(a, yf, run, RIGHT);
+  if (b < dx * 3 / 8 || b > dx / 2) return REJECT;
+  const int c = b + v.s_paper(b, yf, run, RIGHT);
+  if (c < dx / 2 || c > dx * 5 / 8) return REJECT;
+  const int d = c + v.s_ink(c, yf, run, RIGHT);
+  if (d < dx * 7 / 8) return REJECT;
+
+  // The opening between the legs.
+  bool open = false;
+  for (int x = dx / 4; x < dx * 3 / 4 && !open; x++) open = v.s_paper(x, dy - 1, dy - 1, UP) > dy * 3 / 4;
+  if (!open) return REJECT;
+  return v.high ? 99 : 59;
+}
+
+}  // namespace
+
+charcode ocr0px(box* b, pixmap* shape, int cs) {
+  const rule_head h = read_head(b);
+  const view v{b, b->image, shape, cs, h.x0, h.x1, h.y0, h.y1, h.dx, h.dy, h.m1, h.m2, flag_high(h), flag_low(h)};
+  const int dx = h.dx, dy = h.dy;
+  charcode code = NOT_RECOGNIZED;
+
+  if (dx > 4 && dy > 6 && ligature_ff(v)) setac(b, LIGATURE_FF, 98);
+  if (dx > 4 && dy > 6 && small_ae(v)) setac(b, SMALL_AE, 98);
+  if (dx > 5 && dy > 6 && capital_ae(v)) setac(b, CAPITAL_AE, 98);
+  if (dx > 4 && dy > 4 && o_stroke(v)) {
+    const bool capital = v.high && 2 * h.y0 < h.m1 + h.m2;
+    setac(b, capital ? CAPITAL_O_STROKE : SMALL_O_STROKE, 99);
+  }
+  if (dx > 4 && dy > 4) {
+    const int weight = cent(v);
+    if (weight != REJECT) setac(b, CENT, weight);
+  }
+  if (dx > 4 && dy > 6 && euro(v)) setac(b, EURO, 98);
+  if (v.low && dx > 3 && dy > 6 && c_cedilla(v)) setac(b, v.high ? CAPITAL_C_CEDILLA : SMALL_C_CEDILLA, 98);
+  if (dx > 4 && dy > 4) {
+    const int weight = number_sign(v);
+    if (weight != REJECT) setac(b, '#', weight);
+  }
+  if (dx > 4 && dy > 4 && 2 * dx > dy && solid(v)) setac(b, BULLET, v.low && !v.high ? 76 : 96);
+  if (v.high && dy > 4 && 4 * dx < dy && solid(v)) setac(b, '|', 90);
+  if (dx > 5 && dy > 7) {
+    const int weight = percent(v);
+    if (weight != REJECT) setac(b, '%', weight);
+    if (weight > 99) return '%';
+  }
+  if (dx > 7 && dy > 7) {
+    const int weight = omega(v);
+    if (weight != REJECT) {
+      code = OMEGA;
+      setac(b, OMEGA, weight);
+    }
+  }
+  return code;
+}

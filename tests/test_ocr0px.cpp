@@ -1,0 +1,367 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/families.h"
+#include "engine_page.h"
+
+namespace {
+
+using engine_test::page_job;
+using engine_test::shape_copy;
+using entry = std::pair<charcode, int>;
+using picture = std::vector<std::string>;
+
+std::vector<entry> list_of(const box& b) {
+  std::vector<entry> v;
+  for (int i = 0; i < b.cand_count; i++) v.emplace_back(b.cand_code[i], b.cand_weight[i]);
+  return v;
+}
+
+// Line rows of a test box, all in page rows.
+struct rows {
+  int m1, m2, m3, m4;
+};
+
+struct result {
+  charcode returned;
+  std::vector<entry> candidates;
+};
+
+// Draws the picture at (4, y) on a page with room to its right and below,
+// boxes it with the given line rows and runs the family on it.
+result run_on(const picture& pic, int y, rows r) {
+  page_job page(40, 60);
+  page.draw(4, y, pic);
+  box b = page.box_around(4, y, pic, r.m1, r.m2, r.m3, r.m4);
+  shape_copy shape(b);
+  const charcode c = ocr0px(&b, &shape.p, engine_test::CS);
+  return {c, list_of(b)};
+}
+
+picture solid(int w, int h) { return picture(h, std::string(w, '#')); }
+
+// Line rows for every case: capital top 10, small-letter top 20, base line
+// 40, descender line 50. A box is high when its top is at row 15 or above,
+// low when its bottom is at row 45 or below.
+constexpr rows line{10, 20, 40, 50};
+
+struct solid_case {
+  const char* what;
+  int w, h, y;
+  std::vector<entry> expected;
+};
+
+// A box of solid ink wide enough (2*dx > dy) is a bullet, 96, or 76 when it
+// lies low without reaching high; one more than four times as tall as wide
+// that reaches high is a vertical line, 90. No other rule accepts solid ink.
+TEST(Ocr0px, SolidBoxesAreBulletsAndVerticalLines) {
+  const std::vector<solid_case> cases = {
+      {"dot on the middle band", 6, 6, 25, {{0x2022, 96}}},
+      {"dot below the base line", 6, 6, 42, {{0x2022, 76}}},
+      {"block from capital top to below the base line", 20, 38, 10, {{0x2022, 96}}},
+      {"just too tall for a bullet", 5, 10, 25, {}},
+      {"bar from the capital top", 2, 12, 10, {{'|', 90}}},
+      {"bar starting at row 15, still high", 3, 13, 15, {{'|', 90}}},
+      {"bar starting at row 16, not high", 3, 13, 16, {}},
+      {"bar four times as tall as wide", 3, 12, 10, {}},
+  };
+  for (const auto& t : cases) {
+    const result r = run_on(solid(t.w, t.h), t.y, line);
+    EXPECT_EQ(r.returned, NOT_RECOGNIZED) << t.what;
+    EXPECT_EQ(r.candidates, t.expected) << t.what;
+  }
+}
+
+TEST(Ocr0px, PaperInsideASolidShapeRejectsBulletAndBar) {
+  picture bar = solid(3, 12);
+  bar[6][1] = '.';
+  EXPECT_TRUE(run_on(bar, 10, line).candidates.empty());
+  picture dot = solid(6, 6);
+  dot[0][0] = '.';
+  EXPECT_TRUE(run_on(dot, 25, line).candidates.empty());
+}
+
+// Upper ring, slash and lower ring, 11 x 15. The main diagonal crosses
+// the upper ring twice, the slash once and the lower ring twice (5); rows 3
+// and 11 cross three strokes; the rings are the only holes; the top left
+// and bottom right corners are rounded (row 0 starts one pixel further in
+// than row 1; row 14 ends two pixels in from the right, row 13 one). Every
+// other rule rejects it: no two-stroke rows for ff, # and cent, the ae
+// needs a hole in its left three quarters below the top quarter, AE a
+// single stroke on the top row, the stroked O three crossings on the
+// middle row, Omega a blank middle column.
+const picture percent_sign = {
+    ".###......#",  //
+    "#...#....#.",  //
+    "#...#....#.",  //
+    "#...#...#..",  //
+    ".###...#...",  //
+    ".......#...",  //
+    "......#....",  //
+    ".....#.....",  //
+    ".....#.....",  //
+    "....#......",  //
+    "....#..##..",  //
+    "...#..#..#.",  //
+    "..#...#..#.",  //
+    "..#...#..#.",  //
+    ".#.....##..",  //
+};
+
+TEST(Ocr0px, PercentSign) {
+  // On its line: weight 100, and the family ends with '%'.
+  result r = run_on(percent_sign, 26, line);
+  EXPECT_EQ(r.returned, '%');
+  EXPECT_EQ(r.candidates, (std::vector<entry>{{'%', 100}}));
+
+  // Reaching below the middle of the descender band: 100 x 98/100, and the
+  // family goes on (the Omega rule rejects the slash in the middle column).
+  r = run_on(percent_sign, 31, line);
+  EXPECT_EQ(r.returned, NOT_RECOGNIZED);
+  EXPECT_EQ(r.candidates, (std::vector<entry>{{'%', 98}}));
+
+  // A square top left corner: row 0 starts as far in as row 1 does,
+  // 100 x 96/100.
+  picture square = percent_sign;
+  square[0][0] = '#';
+  r = run_on(square, 26, line);
+  EXPECT_EQ(r.returned, NOT_RECOGNIZED);
+  EXPECT_EQ(r.candidates, (std::vector<entry>{{'%', 96}}));
+
+  // A gap in the left side of the upper ring: without its hole the sign is
+  // rejected.
+  picture open = percent_sign;
+  open[2][0] = '.';
+  r = run_on(open, 26, line);
+  EXPECT_EQ(r.returned, NOT_RECOGNIZED);
+  EXPECT_EQ(r.candidates, (std::vector<entry>{}));
+}
+
+// Two stems and two full bars, 10 x 12, one hole between them.
+const picture number_sign = {
+    "..#...#...",  //
+    "..#...#...",  //
+    "..#...#...",  //
+    "##########",  //
+    "..#...#...",  //
+    "..#...#...",  //
+    "..#...#...",  //
+    "..#...#...",  //
+    "##########",  //
+    "..#...#...",  //
+    "..#...#...",  //
+    "..#...#...",  //
+};
+
+TEST(Ocr0px, NumberSign) {
+  // On its line 99; reaching low 96 (the C with cedilla rule, which runs
+  // for low boxes, finds too little paper right of the middle rows).
+  const std::vector<std::pair<int, int>> cases = {{26, 99}, {34, 96}};
+  for (const auto& [y, weight] : cases) {
+    const result r = run_on(number_sign, y, line);
+    EXPECT_EQ(r.returned, NOT_RECOGNIZED) << y;
+    EXPECT_EQ(r.candidates, (std::vector<entry>{{'#', weight}})) << y;
+  }
+  // Without the upper bar no row of the upper half is crossed by a bar.
+  picture no_bar = number_sign;
+  no_bar[3] = "..#...#...";
+  EXPECT_TRUE(run_on(no_bar, 26, line).candidates.empty());
+}
+
+// A ring cut by a stroke from the top right corner to the bottom left
+// corner, 12 x 12: three crossings on the middle row and the middle column,
+// one in each third of the middle row, two holes, and ink within two
+// pixels right of the line between the stroke's ends on every row. The
+// percent rule accepts the same shape: rows 3 and 8 cross three strokes,
+// and the box is too small for its hole tests, so it gets 99 (the main
+// diagonal crosses twice, not five times) x 98/100 = 97.
+const picture o_stroke = {
+    "...........#",  //
+    "...######.#.",  //
+    "..#......#..",  //
+    ".#......#.#.",  //
+    ".#.....#..#.",  //
+    ".#....#...#.",  //
+    ".#...#....#.",  //
+    ".#..#.....#.",  //
+    ".#.#......#.",  //
+    "..#......#..",  //
+    ".#.######...",  //
+    "#...........",  //
+};
+
+TEST(Ocr0px, OWithStrokeTakesItsCaseFromTheLine) {
+  struct line_case {
+    const char* what;
+    rows r;
+    charcode expected;
+  };
+  // The box's top is row 20 in every case.
+  const std::vector<line_case> cases = {
+      {"top at the capital top", {19, 25, 31, 36}, 0xD8},
+      {"top at the small-letter top", {10, 20, 31, 36}, 0xF8},
+      {"top exactly between capital and small-letter top", {18, 22, 31, 36}, 0xF8},
+  };
+  for (const auto& t : cases) {
+    const result r = run_on(o_stroke, 20, t.r);
+    EXPECT_EQ(r.returned, NOT_RECOGNIZED) << t.what;
+    EXPECT_EQ(r.candidates, (std::vector<entry>{{t.expected, 99}, {'%', 97}})) << t.what;
+  }
+}
+
+// A round top arc, the middle column blank below it down to the bottom,
+// legs close together at row 12 and feet turned outwards on rows 14 and 15,
+// 16 x 16. The row of the feet reads paper 0, ink to column 7, paper to
+// column 9 and ink to the end: 0, 7, 9, 16 against the bounds 2, 6..8,
+// 8..10 and 14.
+const picture omega = {
+    ".....######.....",  //
+    "...##......##...",  //
+    "..#..........#..",  //
+    ".#............#.",  //
+    ".#............#.",  //
+    "#..............#",  //
+    "#..............#",  //
+    "#..............#",  //
+    "#..............#",  //
+    ".#............#.",  //
+    "..#..........#..",  //
+    "...#........#...",  //
+    "....##....##....",  //
+    ".....##..##.....",  //
+    "#######..#######",  //
+    "#######..#######",  //
+};
+
+TEST(Ocr0px, OmegaSetsTheFamilysResult) {
+  // Box rows 20..35; high with the capital top at 20, not high with it at
+  // 10 and the small letters from 16; never low (descender line 41).
+  const std::vector<std::pair<rows, int>> cases = {{{20, 26, 35, 41}, 99}, {{10, 16, 35, 41}, 59}};
+  for (const auto& [r, weight] : cases) {
+    const result got = run_on(omega, 20, r);
+    EXPECT_EQ(got.returned, 0x3A9) << weight;
+    EXPECT_EQ(got.candidates, (std::vector<entry>{{0x3A9, weight}})) << weight;
+  }
+  // Feet that reach in to the middle close the opening between the legs.
+  picture closed = omega;
+  closed[14] = "################";
+  closed[15] = "################";
+  const result got = run_on(closed, 20, {20, 26, 35, 41});
+  EXPECT_EQ(got.returned, NOT_RECOGNIZED);
+  EXPECT_TRUE(got.candidates.empty());
+}
+
+// A c of thin strokes, 9 x 10, with a cedilla of four rows below it. The
+// middle column has one row of ink on top and eight of paper below it; row
+// 12 of the tail ends three pixels in from the right, and the paper above
+// its middle runs four rows up to the c's lower arc.
+const picture c_with_cedilla = {
+    "...####..",  //
+    "..#....#.",  //
+    ".#......#",  //
+    "#........",  //
+    "#........",  //
+    "#........",  //
+    "#........",  //
+    ".#......#",  //
+    "..#....#.",  //
+    "...####..",  //
+    "....#....",  //
+    ".....#...",  //
+    ".....#...",  //
+    "...##....",  //
+};
+
+TEST(Ocr0px, CWithCedillaOnlyForShapesReachingLow) {
+  // Box rows 30..43: the c's body 30..39 is the small-letter band (base
+  // line 39), the tail reaches the descender line 44, so the box is low.
+  struct line_case {
+    const char* what;
+    rows r;
+    charcode expected;
+  };
+  const std::vector<line_case> cases = {
+      {"small letter", {24, 30, 39, 44}, 0xE7},
+      {"capital height", {30, 34, 39, 44}, 0xC7},
+  };
+  for (const auto& t : cases) {
+    const result r = run_on(c_with_cedilla, 30, t.r);
+    EXPECT_EQ(r.returned, NOT_RECOGNIZED) << t.what;
+    EXPECT_EQ(r.candidates, (std::vector<entry>{{t.expected, 98}})) << t.what;
+  }
+  // The c alone, on the base line, does not reach low: nothing here reads it.
+  const picture c_alone(c_with_cedilla.begin(), c_with_cedilla.begin() + 10);
+  EXPECT_TRUE(run_on(c_alone, 30, {24, 30, 39, 44}).candidates.empty());
+}
+
+// A c open on the right, 10 x 14, cut by a stroke from the top right corner
+// to column 1 of the bottom row; the stroke closes the c's left part into
+// one hole. Along the line between the stroke's ends (x = 8 - 7*y/14,
+// shifted one column left) the paper reaches 2 pixels, more than
+// (dx + 4)/8 = 1, on rows 0 and 2 and at most 1 elsewhere, so the weight is
+// 98 x 96/100 = 94, then 94 x 96/100 = 90.
+const picture cent_sign = {
+    ".........#",  //
+    "........#.",  //
+    "........#.",  //
+    "..######..",  //
+    ".#....#...",  //
+    "#.....#...",  //
+    "#....#....",  //
+    "#...#.....",  //
+    "#..#......",  //
+    ".#.#......",  //
+    "..######..",  //
+    "..#.......",  //
+    ".#........",  //
+    ".#........",  //
+};
+
+TEST(Ocr0px, CentSignLosesWeightForEveryRowOffItsStroke) {
+  result r = run_on(cent_sign, 20, line);
+  EXPECT_EQ(r.returned, NOT_RECOGNIZED);
+  EXPECT_EQ(r.candidates, (std::vector<entry>{{0xA2, 90}}));
+
+  // The tail stepping back to column 0 on row 12 leaves nine pixels of
+  // paper right of the line there, more than (dx + 2)/4 = 3: rejected.
+  picture wide = cent_sign;
+  wide[12] = "#.........";
+  r = run_on(wide, 20, line);
+  EXPECT_EQ(r.candidates, (std::vector<entry>{}));
+}
+
+// A C with two bars, 10 x 12: the middle column crosses the top arc, both
+// bars and the bottom arc; the first bar is 8 pixels long, the rows between
+// the bars are open on the right, no hole.
+const picture euro_sign = {
+    "....#####.",  //
+    "...#......",  //
+    "..#.......",  //
+    "########..",  //
+    ".#........",  //
+    ".#........",  //
+    ".#........",  //
+    "#######...",  //
+    "..#.......",  //
+    "..#.......",  //
+    "...#......",  //
+    "....#####.",  //
+};
+
+TEST(Ocr0px, EuroSign) {
+  result r = run_on(euro_sign, 26, line);
+  EXPECT_EQ(r.returned, NOT_RECOGNIZED);
+  EXPECT_EQ(r.candidates, (std::vector<entry>{{0x20AC, 98}}));
+
+  // Bars that stop short of the middle column: it crosses two strokes only.
+  picture short_bars = euro_sign;
+  short_bars[3] = "####......";
+  short_bars[7] = "###.......";
+  r = run_on(short_bars, 26, line);
+  EXPECT_TRUE(r.candidates.empty());
+}
+
+}  // namespace
