@@ -17,8 +17,14 @@ bool reaches_capital_half(const box* b) { return 2 * b->y0 < b->m1 + b->m2; }
 
 }  // namespace
 
-// The sums are 64 bits wide: two page-sized images would overflow 32 bits.
 int distance(const pixmap* p1, const box* box1, const pixmap* p2, const box* box2, int cs) {
+  return distance_below(p1, box1, p2, box2, cs, 101);
+}
+
+// The sums are 64 bits wide: two page-sized images would overflow 32 bits.
+// After each row the result cannot fall below bad*100/(good + bad + 16*rest),
+// the value it would have if every pixel still to come agreed.
+int distance_below(const pixmap* p1, const box* box1, const pixmap* p2, const box* box2, int cs, int limit) {
   const int w1 = width_of(box1), h1 = height_of(box1);
   const int w2 = width_of(box2), h2 = height_of(box2);
   const int W = w1 > w2 ? w1 : w2;
@@ -47,6 +53,8 @@ int distance(const pixmap* p1, const box* box1, const pixmap* p2, const box* box
         }
       if (differing >= 2) bad += 16 * (differing - 1);
     }
+    const std::int64_t rest = static_cast<std::int64_t>(H - 1 - i) * W;
+    if (bad > 0 && bad * 100 / (good + bad + 16 * rest) >= limit) return limit;
   }
   if (good + bad == 0) return 99;
   return static_cast<int>(bad * 100 / (good + bad));

@@ -6,3 +6,8 @@
 #include "core/box.h"
 
 int distance(const pixmap* p1, const box* box1, const pixmap* p2, const box* box2, int cs);
+
+// The same distance when it is below limit; otherwise some value of at
+// least limit, found without reading the rest of the images once the rows
+// still to come can no longer bring it below. For searches of the nearest box.
+int distance_below(const pixmap* p1, const box* box1, const pixmap* p2, const box* box2, int cs, int limit);

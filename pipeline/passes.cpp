@@ -169,14 +169,16 @@ int compare_unknown_with_known_chars(pixmap* page, int mode) {
       int nearest = NO_DISTANCE;
       charcode nearest_code = NOT_RECOGNIZED;
       box* nearest_box = nullptr;
+      // Nothing comes nearer than 0, so the search ends there.
       list_walk(&JOB->boxes, [&](void* other) {
         box* b = as_box(other);
-        if (!is_reference(b, a)) return;
-        const int e = distance(page, a, page, b, JOB->cs);
-        if (e >= nearest) return;
+        if (!is_reference(b, a)) return true;
+        const int e = distance_below(page, a, page, b, JOB->cs, nearest);
+        if (e >= nearest) return true;
         nearest = e;
         nearest_code = b->c;
         nearest_box = b;
+        return nearest > 0;
       });
       if (nearest <= NEAR_DISTANCE) {
         int weight = nearest_box->cand_count > 0 ? nearest_box->cand_weight[0] - nearest : BASE_WEIGHT - nearest;

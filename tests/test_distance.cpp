@@ -49,6 +49,22 @@ TEST(Distance, MismatchCountsWhereItReachesTheNeighbourhood) {
   EXPECT_EQ(distance(&page.job.page, &a, &page.job.page, &b, engine_test::CS), 26);
 }
 
+TEST(Distance, BelowALimitOnlyTheNearValuesAreExact) {
+  // The solid 20x10 against the solid 22x10 is 26 (worked above): below a
+  // limit of 27 the bounded search gives it exactly; with a limit of 26 or
+  // less it may stop early but never reports less than the limit.
+  page_job page(100, 60);
+  page.fill(10, 10, 29, 19);
+  page.fill(50, 30, 71, 39);
+  box a = page.make_box(10, 10, 29, 19);
+  box b = page.make_box(50, 30, 71, 39);
+  const pixmap* p = &page.job.page;
+  EXPECT_EQ(distance_below(p, &a, p, &b, engine_test::CS, 27), 26);
+  EXPECT_EQ(distance_below(p, &a, p, &b, engine_test::CS, 1000), 26);
+  for (int limit : {0, 1, 10, 25, 26}) EXPECT_GE(distance_below(p, &a, p, &b, engine_test::CS, limit), limit);
+  EXPECT_EQ(distance_below(p, &a, p, &a, engine_test::CS, 1), 0);
+}
+
 TEST(Distance, LonePixelCostsNothing) {
   page_job page(60, 30);
   page.fill(2, 2, 11, 11);
