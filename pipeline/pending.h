@@ -7,10 +7,8 @@
 #include "core/pixel.h"
 
 int detect_barcode(job_record* job);
-int divide_vert_glued_boxes(pixmap* page, int mode);
 int remove_melted_serifs(pixmap* page);
 int glue_broken_chars(pixmap* page);
-int try_to_divide_boxes(pixmap* page, int mode);
 int load_db();
 // Zoning: for now the zone is one final zone.
 int detect_lines2(pixmap* page, int x, int y, int w, int h, int depth);

@@ -13,6 +13,7 @@
 #include "core/pcx.h"
 #include "pipeline/context.h"
 #include "pipeline/detect.h"
+#include "pipeline/divide.h"
 #include "pipeline/lineinfo.h"
 #include "pipeline/lines.h"
 #include "pipeline/passes.h"
