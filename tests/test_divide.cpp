@@ -12,6 +12,7 @@
 #include "core/list.h"
 #include "engine_page.h"
 #include "pipeline/divide.h"
+#include "run_support.h"
 
 namespace {
 
@@ -415,6 +416,71 @@ TEST(DivideTouching, NoDivideModeDividesNothing) {
   EXPECT_EQ(v[0]->x1, run.right[1]);
   EXPECT_EQ(v[0]->c, NOT_RECOGNIZED);
   EXPECT_EQ(run.page.job.numC, 5);
+}
+
+// --- the whole program ----------------------------------------------------
+
+// A raw PBM page of one text line: the words set from the sheet's glyphs,
+// 4 columns between letters, 30 between words; a word starting with '+'
+// has its letters touching.
+std::string line_page(glyph_sheet& sheet, const std::vector<std::string>& words) {
+  constexpr int width = 600, height = 160, base = 80;
+  std::vector<std::string> page(height, std::string(width, '.'));
+  int x = 40;
+  for (const std::string& word : words) {
+    const bool touching = word[0] == '+';
+    for (char c : word.substr(touching ? 1 : 0)) {
+      const ink_box g = sheet.boxes[c];
+      const int top = base - (sheet.bottom(c) - g.y);
+      const std::vector<std::string> glyph = sheet.picture(c);
+      for (int j = 0; j < g.h; j++)
+        for (int i = 0; i < g.w; i++)
+          if (glyph[j][i] == '#') page[top + j][x + i] = '#';
+      x += g.w + (touching ? 0 : 4);
+    }
+    x += 30;
+  }
+  std::string pbm = "P4\n" + std::to_string(width) + " " + std::to_string(height) + "\n";
+  for (const std::string& row : page)
+    for (int i = 0; i < width; i += 8) {
+      unsigned char byte = 0;
+      for (int b = 0; b < 8 && i + b < width; b++)
+        if (row[i + b] == '#') byte |= static_cast<unsigned char>(0x80 >> b);
+      pbm += static_cast<char>(byte);
+    }
+  return pbm;
+}
+
+std::vector<std::string> words_of(const std::string& text) {
+  std::istringstream in(text);
+  std::vector<std::string> words;
+  for (std::string w; in >> w;) words.push_back(w);
+  return words;
+}
+
+// The pair of touching o prints as two of what a lone o of the same line
+// prints; with mode 16 it stays one unrecognised box.
+TEST(DivideEndToEnd, TouchingLettersPrintAsTwoLetters) {
+  glyph_sheet sheet("dejavusans");
+  ASSERT_TRUE(sheet.ok);
+  test_support::temp_dir dir;
+  const std::string path = dir.file("touching.pbm");
+  test_support::write_file(path, line_page(sheet, {"no", "+oo", "on"}));
+
+  const auto divided = test_support::run_program({TARVIK_BINARY, path});
+  const auto kept = test_support::run_program({TARVIK_BINARY, "-m", "16", path});
+  ASSERT_EQ(divided.status, 0) << divided.err;
+  ASSERT_EQ(kept.status, 0) << kept.err;
+
+  const std::vector<std::string> with = words_of(divided.out), without = words_of(kept.out);
+  ASSERT_EQ(with.size(), 3u) << divided.out;
+  ASSERT_EQ(without.size(), 3u) << kept.out;
+  EXPECT_EQ(without[1], "_");
+  ASSERT_EQ(with[0].size(), 2u);
+  EXPECT_NE(with[0][1], '_');
+  EXPECT_EQ(with[1], std::string(2, with[0][1]));
+  EXPECT_EQ(with[0], without[0]);
+  EXPECT_EQ(with[2], without[2]);
 }
 
 }  // namespace
