@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "core/box.h"
+#include "patterns/database.h"
 
 job_record* JOB = nullptr;
 
@@ -36,6 +37,7 @@ void job_init(job_record* job) {
 
 void job_free(job_record* job) {
   assert(job);
+  free_db(job);  // before the boxes: taught boxes are in both lists
   std::free(job->page.p);
   job->page.p = nullptr;
   std::free(job->tmp.ppo.p);

@@ -1,6 +1,439 @@
-// Rule family ocr0p3: will read the letters u, U, the micro sign (0xB5), v,
-// V, r, R and m.
-// Not built yet: it records no candidate and names nothing.
-#include "engine/families.h"
+// Rule family ocr0p3: reads the letters u, U, the micro sign (0xB5), v, V,
+// r, R and m. Every block whose guard holds runs, also after another letter
+// was recorded with full weight, so one shape can leave several candidates
+// (u and v, r and R). Only the m block returns a letter of its own; the
+// others record theirs and leave their letter as the family's result.
+#include <algorithm>
+#include <cstdlib>
 
-charcode ocr0p3(box*, pixmap*, int) { return NOT_RECOGNIZED; }
+#include "engine/candidates.h"
+#include "engine/families.h"
+#include "engine/measures.h"
+#include "engine/rules.h"
+
+namespace {
+
+constexpr charcode MICRO = 0xB5;
+constexpr int REJECTED = -1;
+
+// A block's outcome: the letter it read and its weight, or REJECTED.
+struct verdict {
+  charcode letter;
+  int weight;
+};
+constexpr verdict reject{NOT_RECOGNIZED, REJECTED};
+
+// The box as the blocks read it: head values, line flags and the measures
+// on the shape (box-local) and on the page (page coordinates).
+struct glyph {
+  const pixmap* shape;
+  const pixmap* page;
+  int cs;
+  int x0, x1, y0, y1, dx, dy;
+  int m1, m2, m3, m4;
+  int high, low, dots;
+
+  int run(int x, int y, int max, int colour, int direction) const {
+    return loop(shape, x, y, max, cs, colour, direction);
+  }
+  int L(int y) const { return run(0, y, dx, paper, RIGHT); }        // left margin of row y
+  int R(int y) const { return run(dx - 1, y, dx, paper, LEFT); }    // right margin of row y
+  int T(int x) const { return run(x, 0, dy, paper, DOWN); }         // top margin of column x
+  int W(int y) const { return run(L(y), y, dx, ink, RIGHT); }       // first ink run of row y
+  int cross(int xa, int xb, int ya, int yb) const { return num_cross(xa, xb, ya, yb, shape, cs); }
+  int C(int y) const { return cross(0, dx - 1, y, y); }             // crossings of a whole row
+  bool ink_in(int xa, int xb, int ya, int yb) const { return get_bw(xa, xb, ya, yb, shape, cs, 1) == 1; }
+  int page_cross(int xa, int xb, int ya, int yb) const { return num_cross(xa, xb, ya, yb, page, cs); }
+  int page_C(int y) const { return page_cross(x0, x1, y, y); }
+  bool page_ink_in(int xa, int xb, int ya, int yb) const { return get_bw(xa, xb, ya, yb, page, cs, 1) == 1; }
+  bool page_paper_only(int xa, int xb, int ya, int yb) const { return get_bw(xa, xb, ya, yb, page, cs, 3) == 2; }
+  int holes(int ya, int yb) const { return num_hole(x0, x1, ya, yb, page, cs); }
+};
+
+glyph read_glyph(const box* b, const pixmap* shape, int cs) {
+  const rule_head h = read_head(b);
+  return {shape, b->image, cs, h.x0, h.x1, h.y0, h.y1, h.dx, h.dy, h.m1, h.m2, h.m3, h.m4,
+          flag_high(h), flag_low(h), b->dots};
+}
+
+// Two legs: every page row from ya while below yb_limit crosses the box at
+// least twice.
+bool two_legs(const glyph& g, int ya, int yb_limit) {
+  for (int y = ya; y < yb_limit; y++)
+    if (g.page_C(y) < 2) return false;
+  return true;
+}
+
+// The valley between two legs: the deepest top margin met from column xa
+// while below xb_limit, the search stopping where the margin rises again.
+struct valley {
+  int depth;   // d
+  int column;  // where the search stopped
+};
+
+valley find_valley(const glyph& g, int xa, int xb_limit) {
+  int d = 0, x = xa;
+  for (; x < xb_limit; x++) {
+    const int t = g.T(x);
+    if (t > d) d = t;
+    if (t < d && d > 1) break;
+  }
+  return {d, x};
+}
+
+// Stroke on both sides of the valley's bottom row.
+bool valley_walls(const glyph& g, const valley& v) {
+  const int row = v.depth - 1;
+  return g.ink_in(0, v.column - 1, row, row) && g.ink_in(v.column - 1, g.dx - 1, row, row);
+}
+
+// Open top: false when every middle column has ink from y0 to y_end.
+bool open_top(const glyph& g, int y_end) {
+  for (int x = g.x0 + g.dx / 3; x <= g.x1 - g.dx / 3; x++)
+    if (!g.page_ink_in(x, x, g.y0, y_end)) return true;
+  return false;
+}
+
+// Middle columns that are not paper only between ya and yb.
+int filled_columns(const glyph& g, int ya, int yb) {
+  int strikes = 0;
+  for (int x = g.x0 + g.dx / 3; x <= g.x1 - g.dx / 3; x++)
+    if (!g.page_paper_only(x, x, ya, yb)) strikes++;
+  return strikes;
+}
+
+verdict read_u(const glyph& g) {
+  const int dx = g.dx, dy = g.dy;
+  int weight = 100;
+  if (!two_legs(g, g.y0 + dy / 8, g.y1 - dy / 4)) return reject;
+  if (!g.ink_in(dx / 2, dx / 2, dy / 2, dy - 1)) return reject;
+  if (!g.ink_in(dx / 2, dx - 1, dy / 2, dy / 2)) return reject;
+
+  const valley v = find_valley(g, 3 * dx / 8, dx - dx / 4);
+  if (v.depth < dy / 4) return reject;
+  if (!valley_walls(g, v)) return reject;
+
+  int strikes = 0;
+  for (int y = dy / 8; y < dy - (dy + 2) / 4; y++) {
+    if (y < dy / 2 && g.cross(dx / 2, dx - 1, y, y) > 1) strikes++;
+    if (y > dy / 2 && g.cross(0, dx / 2 - dx / 8, y, y) != 1) {
+      strikes++;
+      lower_weight(weight, 95);
+    }
+  }
+  if (strikes >= dy / 8 + 2) return reject;
+
+  strikes = 0;
+  for (int y = dy / 8; y < dy - dy / 4 && y < dy / 2; y++)
+    if (g.cross(dx - dx / 2, dx - 1, y, y) != 1) strikes++;
+  if (strikes >= dy / 16 + 1) return reject;
+
+  if (!open_top(g, g.y0 + dy / 3)) return reject;
+  if (filled_columns(g, g.y0 + dy / 3, g.y1 - dy / 3) >= dx / 4 + 1) return reject;
+
+  // Closed bottom.
+  for (int x = g.x0 + dx / 3; x <= g.x1 - dx / 3; x++) {
+    if (g.page_paper_only(x, x, g.y1 - dy / 2, g.y1)) return reject;
+    if (g.page_paper_only(x, x, g.y1 - dy / 3, g.y1)) lower_weight(weight, 98);
+  }
+
+  if (g.cross(0, dx / 2, dy / 4, dy / 4) == 2 && g.cross(dx - dx / 2, dx - 1, dy - dy / 4, dy - dy / 4) == 1)
+    return reject;
+  if (g.L(dy - dy / 16 - 1) < g.L(dy - dy / 8 - 1)) return reject;
+  if (dy > 15 && g.R(dy / 16) > g.R(dy / 8) + dx / 32 + 1) return reject;
+
+  // A capital with a solid bottom row and both sides indented is no U.
+  if (g.high && dy > 7) {
+    const int e = dx / 16;
+    if (g.run(0, dy - 1, dx, ink, RIGHT) == dx && g.R(3 * dy / 4) > e && g.L(3 * dy / 4) > e && g.R(dy / 2) > e &&
+        g.L(dy / 2) > e)
+      return reject;
+  }
+
+  const int j = g.L(dy - dy / 8 - 2), k = g.R(dy - dy / 8 - 2);
+  if (j > dx / 4 && k > dx / 4 && j + k >= dx / 2) return reject;
+  if (j + k >= dx / 2) lower_weight(weight, 97);
+  if (g.C(dy / 2) != 2) lower_weight(weight, 96);
+  if (g.run(dx / 2, dy - 1, dy, paper, UP) > 0) lower_weight(weight, 98);
+
+  if (g.low) lower_weight(weight, 98);
+  if (g.dots > 0) lower_weight(weight, 99);
+  return {g.high ? charcode('U') : charcode('u'), weight};
+}
+
+verdict read_micro(const glyph& g) {
+  const int dx = g.dx, dy = g.dy;
+  if (!two_legs(g, g.y0 + dy / 8, g.m3 - dy / 4)) return reject;
+  if (!g.ink_in(dx / 2, dx / 2, 3 * dy / 8, 7 * dy / 8)) return reject;
+  if (!g.ink_in(dx / 2, dx - 1, 3 * dy / 8, 7 * dy / 8)) return reject;
+
+  // End of the bowl: the first row from the middle down whose right margin
+  // exceeds five eighths of the width.
+  int y = dy / 2;
+  while (y < dy && !(8 * g.R(y) > 5 * dx)) y++;
+  if (y >= dy) return reject;
+  if (2 * (g.y0 + y) > g.m3 + g.m4) return reject;
+
+  const valley v = find_valley(g, dx / 4, dx - dx / 4 - 1);
+  if (v.depth < dy / 4) return reject;
+  if (!valley_walls(g, v)) return reject;
+
+  const int rows_end = dy - (g.m4 - g.m3) - dy / 4;
+  int strikes = 0;
+  for (int r = dy / 8; r < rows_end; r++) {
+    if (r < dy / 2 && g.cross(dx / 2, dx - 1, r, r) > 1) strikes++;
+    if (r > dy / 2 && g.cross(0, dx / 2, r, r) != 1) strikes++;
+  }
+  if (strikes >= dy / 16 + 1) return reject;
+
+  strikes = 0;
+  for (int r = dy / 8; r < rows_end && r < dy / 2; r++)
+    if (g.cross(dx - dx / 2, dx - 1, r, r) != 1) strikes++;
+  if (strikes >= dy / 16 + 1) return reject;
+
+  if (!open_top(g, g.y0 + dy / 4)) return reject;
+  if (filled_columns(g, g.y0 + dy / 4, g.y1 - dy / 2) >= dx / 4 + 1) return reject;
+  if (g.cross(0, dx / 2, dy / 4, dy / 4) != 1) return reject;
+  if (g.cross(dx - dx / 2, dx - 1, dy - dy / 2, dy - dy / 2) != 1) return reject;
+  if (g.ink_in((dx + 2) / 4, dx - 1, dy - 3 * dy / 16 - 2, dy - 1)) return reject;
+  if (g.cross(0, dx / 4, dy - 1, dy - 1) != 1) return reject;
+  return {MICRO, 100};
+}
+
+verdict read_v(const glyph& g) {
+  const int dx = g.dx, dy = g.dy;
+  int weight = 100;
+
+  // Top of the valley: right of the stroke that crosses the top row's middle.
+  const int x = dx / 2 + g.run(dx / 2, 0, dx, ink, RIGHT);
+  const int b = g.run(x, 0, (dy + 1) / 2, paper, DOWN);
+  if (x > 3 * dx / 4) return reject;
+  if (b - 1 < dy / 4) return reject;
+
+  const int xv = g.x0 + x, yv = g.y0 + b - 1;
+  if (!(g.page_ink_in(g.x0, xv, yv, yv) && g.page_ink_in(xv, g.x1, yv, yv))) return reject;
+  if (!g.page_ink_in(xv, xv, g.y1 - dy / 2, g.y1)) return reject;
+  if (g.page_ink_in(xv, xv, g.y0, g.y0 + dy / 3) && g.page_ink_in(xv + 1, xv + 1, g.y0, g.y0 + dy / 3))
+    return reject;
+
+  // One stroke at the top, on the left or else on the right.
+  const bool left_one = g.cross(0, dx / 2 + 1, dy / 8, dy / 8) == 1 || g.cross(0, dx / 2 + 1, dy / 16, dy / 16) == 1;
+  if (!left_one && g.cross(dx / 2 + 1, dx - 1, dy / 8, dy / 8) != 1) return reject;
+
+  if (g.C(dy - dy / 8 - 1) > 1 && g.C(dy - 1) > 1) return reject;
+  if (g.ink_in(0, dx / 8, dy - dy / 6 - 1, dy - 1)) return reject;
+  if (g.ink_in(dx - dx / 8 - 1, dx - 1, dy - dy / 6 - 1, dy - 1)) return reject;
+
+  const int low_row = dy - dy / 3 - 1, foot_row = dy - dy / 8 - 1;
+  if (g.L(dy / 6) >= g.L(low_row)) return reject;
+  if (g.L(low_row) > g.L(foot_row) && g.R(low_row) > g.R(foot_row)) return reject;
+  if (g.L(low_row) >= g.L(foot_row) && g.R(low_row) >= g.R(foot_row)) weight = 99;
+  if (g.R(dy / 6) >= g.R(low_row)) return reject;
+  if (dx > 14 && 2 * g.W(dy - 1) > dx) return reject;
+  if (g.cross(0, dx / 2, dy / 4, dy / 4) == 2 && g.cross(dx - dx / 2, dx - 1, dy - dy / 4, dy - dy / 4) == 2)
+    return reject;
+
+  // Stroke widths at the top, a quarter down and at the bottom.
+  const int wt = std::max(g.W(0), g.W(1));
+  const int wq = g.W(dy / 4);
+  const int wb = std::max(g.W(dy - 2), g.W(dy - 1));
+  const int s = dx / 32 + 2;
+  if (g.y0 < g.m2) {
+    if (wt - wq > s && wb - wq > s) return reject;
+    if (wt - wq < s && g.C(dy - dy / 4 - 1) == 1) {
+      const int h = g.W(dy - dy / 4 - 1);
+      if (h < wq + 1) return reject;
+      if (h == wq + 1) lower_weight(weight, 99);
+    }
+  }
+
+  lower_weight(weight, 99);
+  if (g.L(dy - dy / 4 - 1) > g.L(dy - 1)) lower_weight(weight, 96);
+  return {g.high ? charcode('V') : charcode('v'), weight};
+}
+
+verdict read_r(const glyph& g) {
+  const int dx = g.dx, dy = g.dy;
+  int weight = 100;
+  if (2 * dy < g.m3 - g.m1) return reject;
+  if (g.R(dy / 2) <= dx / 8 + 1) return reject;
+  if (dx > 4 && g.R(dy / 2) <= dx / 8 + 2) return reject;
+
+  // One stem in the left half from the middle down.
+  for (int y = dy / 2; y < dy - (dy + 20) / 32; y++) {
+    if (y < dy - dy / 4 && g.C(y) != 1) return reject;
+    const int l = g.L(y), r = g.R(y);
+    if (l > 3 * dx / 8) return reject;
+    if (l > r) return reject;
+    if ((dx - r + l - 1) / 2 >= dx / 2) return reject;
+  }
+
+  // The arm covers the right half in the top quarter.
+  for (int x = dx / 2; x <= dx - 1; x++)
+    if (!g.ink_in(x, x, 0, dy / 4)) return reject;
+
+  if (g.R(dy - dy / 4 - 1) > 5 * dx / 8 && g.ink_in(dx - dx / 8 - 1, dx - 1, dy - dy / 4 - 1, dy - 1)) return reject;
+  if (g.L(5 * dy / 8) <= dx / 8 && g.R(5 * dy / 8) >= 5 * dy / 8 && g.run(dx / 2, dy - 1, dy, paper, UP) <= dy / 8)
+    return reject;
+  if (g.L(3 * dy / 8) > g.R(3 * dy / 8) + dx / 8) {
+    if (g.L(dy / 8) < dx / 8) return reject;
+    weight = 98;
+  }
+  if (g.L(dy / 4) > 3 * dx / 8 && g.ink_in(0, dx / 8, 0, dy / 4)) return reject;
+  if (g.holes(g.y0, g.y1) != 0) return reject;
+  if (g.C(dy / 2) != 1 && g.C(dy / 2 + 1) != 1) return reject;
+
+  // Two legs at the bottom.
+  for (int y = 3 * dy / 4; y <= dy - 2; y++)
+    if (g.C(y) == 2 && g.C(y + dy / 32 + 1) == 2) return reject;
+
+  if (g.dots != 0) lower_weight(weight, 98);
+  if (g.high) lower_weight(weight, 96);
+  if (g.low) lower_weight(weight, 97);
+  return {'r', weight};
+}
+
+verdict read_R(const glyph& g) {
+  const int dx = g.dx, dy = g.dy;
+  int weight = 100;
+  if (g.page_C(g.y1 - dy / 8) <= 1) return reject;
+
+  for (int y = g.y0 + dy / 8; y <= g.y1 - dy / 8; y++)
+    if (!g.page_ink_in(g.x0, g.x0 + dx / 2, y, y)) return reject;
+  for (int x = g.x0 + 3 * dx / 8; x <= g.x1 - dx / 4; x++)
+    if (!g.page_ink_in(x, x, g.y0, g.y0 + dy / 4)) return reject;
+
+  // Open bottom.
+  bool open = false;
+  for (int x = g.x0 + dx / 4; x <= g.x1 - dx / 4 && !open; x++) open = !g.page_ink_in(x, x, g.y1 - dy / 4, g.y1);
+  if (!open) return reject;
+
+  bool found = false;
+  for (int x = g.x0 + dx / 3; x <= g.x1 - dx / 8 && !found; x++) found = g.page_cross(x, x, g.y0, g.y1) == 2;
+  if (!found) return reject;
+  found = false;
+  for (int y = g.y0; y <= g.y0 + 3 * dy / 8 && !found; y++) found = g.page_C(y) == 2;
+  if (!found) return reject;
+  found = false;
+  for (int y = g.y0 + dy / 3; y <= g.y1 - dy / 3 && !found; y++) found = g.page_C(y) == 1;
+  if (!found) weight = 95;
+  found = false;
+  for (int y = g.y1 - dy / 4; y <= g.y1 && !found; y++) found = g.page_C(y) == 2;
+  if (!found) return reject;
+
+  if (!g.page_ink_in(g.x1 - dx / 3, g.x1, g.y0, g.y0 + dy / 4)) return reject;
+
+  // Right side: the bowl, the waist and the leg reaching out again.
+  if (g.R(dy / 4) > dx / 2) return reject;
+  if (g.R(dy / 2) <= g.R(dy / 4)) return reject;
+  const int waist = std::max({g.R(dy / 2), g.R(5 * dy / 8), g.R(3 * dy / 4)});
+  if (g.R(dy - dy / 8 - 1) >= waist) return reject;
+
+  if (std::abs(g.L(dy / 4) + g.L(dy - dy / 4 - 1) - 2 * g.L(dy / 2)) > dx / 16 + 1) return reject;
+  if (dy > 15 && g.R(dy / 2) >= g.R(dy - 1) && g.R(3 * dy / 16) >= g.R(dy / 16) + dx / 8) return reject;
+  if (dy > 7 && g.R(dy - 2) > g.R(dy - dy / 8 - 2)) {
+    lower_weight(weight, 98);
+    if (g.R(dy - dy / 4 - 1) == 0 && g.R(dy - dy / 8 - 2) > 0) return reject;
+  }
+
+  const int ht = g.holes(g.y0, g.y1 - dy / 3), ha = g.holes(g.y0, g.y1);
+  if (ht == 0 && ha == 0) lower_weight(weight, 90);
+  if (ht > 1 || ha > 1 || ha > ht) return reject;
+
+  if (g.low) lower_weight(weight, 98);
+  return {'R', weight};
+}
+
+// The m block; records the early candidate of its step on the left edge
+// itself. A rejection ends the family.
+verdict read_m(box* b, const glyph& g) {
+  const int dx = g.dx, dy = g.dy;
+  int weight = 100;
+  if (g.C(dy / 2) != 3 && g.C(dy / 2 + 1) != 3) return reject;
+
+  // Legs and gaps along the middle row.
+  const int r = dy / 2;
+  const int l = g.L(r);
+  if (l > dx / 4) return reject;
+  const int a1 = l + g.run(l, r, dx - l, ink, RIGHT);
+  if (a1 > dx / 2) return reject;
+  const int b1 = a1 + g.run(a1, r, dx - a1, paper, RIGHT);
+  if (b1 > 3 * dx / 4) return reject;
+  const int a2 = b1 + g.run(b1, r, dx - b1, ink, RIGHT);
+  if (a2 > 3 * dx / 4) return reject;
+  const int b2 = a2 + g.run(a2, r, dx - a2, paper, RIGHT);
+  if (b2 < 5 * dx / 8) return reject;
+  const int g1 = b1 - a1, g2 = b2 - a2;
+  if (std::abs(g1 - g2) > (g1 + g2) / 16 + 2) return reject;
+
+  const int f = g.W(dy - dy / 32 - 1) > g.W(5 * dy / 8) + 1 ? 1 : 0;
+  auto open_below = [&](int xa, int xb_end) {
+    for (int x = xa; x < xb_end; x++)
+      if (g.run(x, dy - f - 1, dy, paper, UP) > dy / 4) return true;
+    return false;
+  };
+  if (!open_below(a1, b1)) return reject;
+  if (!open_below(a2, b2)) return reject;
+
+  bool middle_leg = false;
+  for (int x = a1; x < a2 && !middle_leg; x++) middle_leg = g.run(x, dy - 2, dy, ink, UP) > dy / 4;
+  if (!middle_leg) return reject;
+
+  for (int x = a1; x < b2; x++)
+    if (!(g.T(x) < dy / 2)) return reject;
+
+  // A much wider first gap: the first arch must not thin out to the right.
+  if (g1 > g2 + dx / 16) {
+    int thickest = 0;
+    for (int x = (a1 + b1) / 2; x < b1; x++) {
+      const int t = g.run(x, g.T(x), dy, ink, DOWN);
+      thickest = std::max(thickest, t);
+      if (2 * t < thickest) return reject;
+    }
+  }
+
+  if (g.low) weight = 90;
+  if (g.high) lower_weight(weight, 95);
+  if (g.run(1, dy / 4, dx, paper, RIGHT) > g.L(7 * dy / 8)) setac(b, 'm', weight * 90 / 100);
+
+  // Left edge of the arches.
+  for (int x = g.L(dy / 4) + g.W(dy / 4); x < b2; x++) {
+    const int t = g.T(x);
+    if (t >= dy / 4) lower_weight(weight, 99);
+    if (t > (dy + 2) / 4) lower_weight(weight, 95);
+    if (3 * t > dy) return reject;
+  }
+
+  if (g.dots != 0) lower_weight(weight, 99);
+  return {'m', weight};
+}
+
+// Records a block's letter; the family's result becomes that letter.
+void record(box* b, const verdict& v, charcode& code) {
+  if (v.weight == REJECTED) return;
+  setac(b, v.letter, v.weight);
+  code = v.letter;
+}
+
+}  // namespace
+
+charcode ocr0p3(box* b, pixmap* shape, int cs) {
+  const glyph g = read_glyph(b, shape, cs);
+  const int dx = g.dx, dy = g.dy;
+  charcode code = NOT_RECOGNIZED;
+
+  if (dx > 2 && dy > 3) record(b, read_u(g), code);
+  if (g.low && !g.high && dx > 2 && dy > 4) record(b, read_micro(g), code);
+  if (dx > 2 && dy > 3) record(b, read_v(g), code);
+  if (dy > 4 && dx > 2) {
+    const verdict r = read_r(g);
+    if (r.weight != REJECTED) setac(b, r.letter, r.weight);  // leaves the result as it is
+  }
+  if (dx > 2 && dy > 3) record(b, read_R(g), code);
+  if (!(dx > 4 && dy > 3)) return code;
+
+  const verdict m = read_m(b, g);
+  if (m.weight == REJECTED) return code;
+  setac(b, 'm', m.weight);
+  return m.weight > 99 ? charcode('m') : code;
+}

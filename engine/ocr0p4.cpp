@@ -1,5 +1,429 @@
-// Rule family ocr0p4: will read the letters T, t, s, S, g and G.
-// Not built yet: it records no candidate and names nothing.
-#include "engine/families.h"
+// Rule family ocr0p4: reads the letters T, t, s, S, g and G. The blocks for
+// T, t and s/S end the family when they record their letter with full
+// weight; g never ends it (its weight stays at most 98); G is the last block.
+// Only g and G make their letter the family's result otherwise.
+#include <algorithm>
 
-charcode ocr0p4(box*, pixmap*, int) { return NOT_RECOGNIZED; }
+#include "engine/candidates.h"
+#include "engine/families.h"
+#include "engine/measures.h"
+#include "engine/rules.h"
+
+namespace {
+
+constexpr int REJECTED = -1;
+
+// A block's outcome: the letter it read and its weight, or REJECTED.
+struct verdict {
+  charcode letter;
+  int weight;
+};
+constexpr verdict reject{NOT_RECOGNIZED, REJECTED};
+
+// The box as the blocks read it: head values, line flags and the measures
+// on the shape (box-local) and on the page (page coordinates).
+struct glyph {
+  const pixmap* shape;
+  const pixmap* page;
+  int cs;
+  int x0, x1, y0, y1, dx, dy;
+  int m1, m2, m3, m4;
+  int high, low, dots;
+
+  int run(int x, int y, int max, int colour, int direction) const {
+    return loop(shape, x, y, max, cs, colour, direction);
+  }
+  int L(int y) const { return run(0, y, dx, paper, RIGHT); }        // left margin of row y
+  int R(int y) const { return run(dx - 1, y, dx, paper, LEFT); }    // right margin of row y
+  int T(int x) const { return run(x, 0, dy, paper, DOWN); }         // top margin of column x
+  int W(int y) const { return run(L(y), y, dx, ink, RIGHT); }       // first ink run of row y
+  bool is_ink(int x, int y) const { return pixel(shape, x, y) < cs; }
+  int cross(int xa, int xb, int ya, int yb) const { return num_cross(xa, xb, ya, yb, shape, cs); }
+  int C(int y) const { return cross(0, dx - 1, y, y); }             // crossings of a whole row
+  bool ink_in(int xa, int xb, int ya, int yb) const { return get_bw(xa, xb, ya, yb, shape, cs, 1) == 1; }
+  int page_cross(int xa, int xb, int ya, int yb) const { return num_cross(xa, xb, ya, yb, page, cs); }
+  int page_C(int y) const { return page_cross(x0, x1, y, y); }
+  bool page_ink_in(int xa, int xb, int ya, int yb) const { return get_bw(xa, xb, ya, yb, page, cs, 1) == 1; }
+  int holes(int ya, int yb) const { return num_hole(x0, x1, ya, yb, page, cs); }
+};
+
+glyph read_glyph(const box* b, const pixmap* shape, int cs) {
+  const rule_head h = read_head(b);
+  return {shape, b->image, cs, h.x0, h.x1, h.y0, h.y1, h.dx, h.dy, h.m1, h.m2, h.m3, h.m4,
+          flag_high(h), flag_low(h), b->dots};
+}
+
+// A point on the page moved by colour-steered walks within a rectangle.
+struct walker {
+  const glyph& g;
+  int x, y;
+  void start(int xs, int ys) {
+    x = xs;
+    y = ys;
+  }
+  void walk(int xa, int xb, int ya, int yb, int on_paper, int on_ink) {
+    turmite(g.page, &x, &y, xa, xb, ya, yb, g.cs, on_paper, on_ink);
+  }
+  void walk_box(int on_paper, int on_ink) { walk(g.x0, g.x1, g.y0, g.y1, on_paper, on_ink); }
+};
+
+verdict read_T(const glyph& g) {
+  const int dx = g.dx, dy = g.dy;
+  int weight = 100;
+
+  // Some row of the top sixth is ink from a quarter to seven eighths across.
+  bool bar = false;
+  for (int y = g.y0; y < g.y0 + dy / 6 && !bar; y++) bar = get_bw(g.x0 + dx / 4, g.x1 - dx / 8, y, y, g.page, g.cs, 2) == 0;
+  if (!bar) return reject;
+
+  if (!g.ink_in(0, dx - 1, dy / 2, dy / 2)) return reject;
+  if (!g.ink_in(0, dx / 3, 0, dy / 8)) return reject;
+  if (g.ink_in(0, dx / 8, dy / 2, dy - dy / 8 - 1)) return reject;
+  if (g.ink_in(0, 3 * dx / 16, dy / 2, dy - dy / 4 - 1)) return reject;
+  if (g.ink_in(dx - dx / 4 - 1, dx - 1, dy / 2, dy - dy / 4 - 1)) return reject;
+
+  int bar_width = 0;
+  for (int y = 0; y < dy / 4; y++) bar_width = std::max(bar_width, g.W(y));
+  if (bar_width <= dx / 2) return reject;
+
+  // The stem, from a quarter of the width on: narrower than half the bar in
+  // the middle, than three quarters of it at the bottom.
+  auto stem_width = [&](int y) {
+    const int a = dx / 4 + g.run(dx / 4, y, dx, paper, RIGHT);
+    return g.run(a, y, dx, ink, RIGHT);
+  };
+  for (int y = dy / 4; y < 3 * dy / 4; y++)
+    if (2 * stem_width(y) > bar_width) return reject;
+  for (int y = 3 * dy / 4; y <= dy - 1; y++)
+    if (4 * stem_width(y) > 3 * bar_width) return reject;
+
+  const int a = dx / 2 + g.run(dx / 2, dy / 4, dx, paper, RIGHT);
+  if (a > 3 * dx / 4) return reject;
+  if (a + g.run(a, dy / 4, dx, ink, RIGHT) > 3 * dx / 4) return reject;
+
+  if (g.C(dy - 1) != 1 && g.C(dy - 2) != 1) return reject;
+  if (g.C(2 * dy / 3) != 1) return reject;
+  if (g.m3 != 0 && 2 * g.y1 > g.m3 + g.m4 && g.run(0, 0, dy / 4, paper, DOWN) >= dy / 4) return reject;
+
+  if (g.low) weight = 95;
+  if (g.L(dy - 1) <= dx / 8) lower_weight(weight, 99);
+  if (g.W(dy / 2) >= g.L(dy / 2)) lower_weight(weight, 95);
+  return {'T', weight};
+}
+
+verdict read_t(const glyph& g) {
+  const int dx = g.dx, dy = g.dy;
+  int weight = 100;
+  if (dy <= g.m3 - g.m2 + 1) weight = 96;
+
+  // Cross bar: the row of the widest first run in the upper half.
+  const int start = std::max(dy / 32 + 3 * dy / 16, 1);
+  int bar_width = 0, b = start;
+  for (int y = start; y < dy / 2; y++) {
+    if (y > dy / 4 && g.L(y) > dx / 2) return reject;
+    const int w = g.W(y);
+    if (w > bar_width) {
+      bar_width = w;
+      b = y;
+    }
+    if (g.C(y) != 1 && !(dy > 12 && g.C(y + 1) == 1)) return reject;
+  }
+  const int M = bar_width;
+
+  if (dy > 12 && M > 4 && b <= (dy + 4) / 8 &&
+      g.run(dx - 3 * M / 4 - 1, b, dy, ink, UP) <= g.run(dx - M / 4 - 1, b, dy, ink, UP) + 1)
+    return reject;
+  if (M < dx / 2) lower_weight(weight, 95);
+  if (M >= dx && 9 * dx >= 8 * dy) lower_weight(weight, 99);
+
+  // Top rows: one stroke, its right edge not jumping left.
+  int p = g.R(0);
+  for (int y = 0; y < dy / 4; y++) {
+    if (g.C(y) == 2 && g.C(y + 1) == 2) return reject;
+    const int r = g.R(y);
+    if (r - p > 1) return reject;
+    p = r;
+  }
+
+  // Above the bar the stem is narrower than the bar on the right.
+  if (dy / 8 <= b) {
+    const int rb = g.R(b);
+    bool narrower = false;
+    for (int y = dy / 8; y < b && !narrower; y++) narrower = g.R(y) > rb;
+    if (!narrower) return reject;
+  }
+
+  if (2 * M < 3 * g.W(dy / 2)) return reject;
+  if (g.R(dy / 2) - dx / 8 <= g.R(b) && g.R(b) - dx / 8 >= g.R(b / 2)) return reject;
+
+  // No overhang above the bar: paper under two ink pixels side by side.
+  for (int y = 1; y <= b - 1; y++)
+    for (int x = 0; x <= dx - 3; x++)
+      if (!g.is_ink(x, y) && !g.is_ink(x + 1, y) && g.is_ink(x, y - 1) && g.is_ink(x + 1, y - 1)) return reject;
+
+  if (g.C(dy - 2) == 2 && g.C(dy - 1) == 2) return reject;
+  if (dy > 15 && g.L(3 * dy / 4) >= g.L(dy - 2) && g.R(3 * dy / 4) <= g.R(dy - 2) && g.R(1) < g.R(3 * dy / 16)) {
+    if (g.L(1) > g.L(3 * dy / 16)) return reject;
+    if (g.R(0) == 0 || g.R(1) == 0) return reject;
+  }
+  if (dx <= 7 && dy > 12) {
+    const int r = g.R(3 * dy / 16);
+    if (r != 0 && g.T(dx - r) < 3 * dy / 16 && g.L(3 * dy / 4) + 1 >= g.L(dy - 2) && g.R(3 * dy / 4) <= g.R(dy - 2))
+      return reject;
+  }
+  if (dx > 7) {
+    const int y = 2 * dy / 3;
+    if (g.C(y) > 1 && g.cross(0, dx / 2, y, y) > 0 && g.cross(dx / 2, dx - 1, y, y) > 0 &&
+        g.holes(g.y0 + dy / 4, g.y1) > 0)
+      return reject;
+  }
+  if (g.C(3 * dy / 4) > 1 && g.C(3 * dy / 4 - 1) > 1) {
+    lower_weight(weight, 99);
+    if (g.run(dx / 2, dy - 1, dy, paper, UP) > dy / 4) return reject;
+    if (g.run(dx / 2 + 1, dy - 1, dy, paper, UP) > dy / 4) return reject;
+  }
+  if (g.R(dy / 8) > g.R(dy / 2) && g.T(dx - g.R(dy / 2)) >= dy / 2) lower_weight(weight, 90);
+
+  const int n = std::min(g.L(0), g.L(1));
+  if (g.L(dy / 4) - n > 1) return reject;
+
+  if (!g.high) lower_weight(weight, 98);
+  if (g.y0 >= g.m2 - (g.m2 - g.m1) / 4) lower_weight(weight, 98);
+  if (g.y0 >= g.m2) lower_weight(weight, 98);
+  return {'t', weight};
+}
+
+verdict read_s(const glyph& g) {
+  const int dx = g.dx, dy = g.dy;
+  int weight = 100;
+  if (g.cross(dx / 2, dx / 2, 0, dy - 1) != 3 && g.cross(5 * dx / 8, 3 * dx / 8, 0, dy - 1) != 3) return reject;
+  if (g.C(dy / 2) != 1 && g.C(dy / 2 - 1) != 1) return reject;
+
+  // Upper bowl: the left stroke at a quarter height and the middle of the
+  // paper right of it.
+  const int r = dy / 4;
+  const int l = g.L(r);
+  if (l > 3 * dx / 8) return reject;
+  const int e = l + g.run(l, r, dx, ink, RIGHT);
+  if (e > dx / 2) return reject;
+  const int p = g.run(e, r, dx, paper, RIGHT);
+  const int c = (p + 2 * e) / 2;
+
+  // Lower bowl, the same from the right.
+  const int q = 11 * dy / 16;
+  const int k = g.R(q);
+  if (k > dx / 4) return reject;
+  const int e2 = k + g.run(dx - k - 1, q, dx, ink, LEFT);
+  if (e2 > dx / 2) return reject;
+  const int p2 = g.run(dx - e2 - 1, q, dx, paper, LEFT);
+  const int c2 = dx - (p2 + 2 * e2) / 2 - 1;
+
+  for (int y = dy / 4; y < dy / 2; y++)
+    if (!g.ink_in(0, c, y, y)) return reject;
+  bool indented = false;
+  for (int y = dy / 4; y < dy / 2 && !indented; y++) indented = g.R(y) > dx / 8;
+  if (!indented) return reject;
+
+  const int ys = dy / 2 + g.run(0, dy / 2, dy / 2, ink, DOWN);
+  if (joined(g.shape, 0, ys, c2, q, g.cs) == 0) return reject;
+  if (g.holes(g.y0 + dy / 4, g.y1) > 0) return reject;
+
+  // The upper bowl's left edge bulges out.
+  const int l1 = g.L(dy / 16), l2 = g.L(dy / 4), l3 = g.L(7 * dy / 16);
+  if (2 * l2 + dx / 32 > l1 + l3) return reject;
+  if (2 * l2 + dx / 32 == l1 + l3) {
+    if (dx > 9) return reject;
+    const int f1 = l1 + g.run(l1, dy / 16, dx, ink, RIGHT);
+    const int f2 = l2 + g.run(l2, dy / 4, dx, ink, RIGHT);
+    const int f3 = l3 + g.run(l3, 7 * dy / 16, dx, ink, RIGHT);
+    if (dx / 32 + 2 * f2 >= f1 + f3) return reject;
+  }
+
+  for (int y = 7 * dy / 16; y < 5 * dy / 8; y++)
+    if (g.C(y) == 2 && g.C(y + 1) == 1 && g.cross(0, dx / 4, y, y) == 1) return reject;
+  if (g.R(dy - dy / 32 - 2) > g.L(dy / 32 + 1) + dx / 4) return reject;
+
+  if (g.low) weight = 98;
+  if (!g.high) return {'s', weight};
+
+  // The capital: paper right below the top stroke, none left below the
+  // middle stroke, one slanted stroke between the bowls.
+  const int x = dx / 2;
+  const int t1 = g.T(x);
+  const int t2 = g.run(x, t1, dy, ink, DOWN);
+  const int ya = t1 + t2 + dy / 32;
+  if (!g.ink_in(x, dx - 1, ya, ya)) lower_weight(weight, 90);
+  const int t3 = g.run(x, ya, dy, paper, DOWN);
+  const int t4 = g.run(x, ya + t3, dy, ink, DOWN);
+  const int yb = ya + t3 + t4 + dy / 32;
+  if (g.ink_in(0, x, yb, yb)) lower_weight(weight, 95);
+  if (dy > 29 && dx > 15 && g.run(dx / 4, 3 * dy / 10, dy, ink, DOWN) > 0 && g.run(dx - 2, 3 * dy / 4, dy, ink, UP) > 0 &&
+      g.cross(dx / 4, dx - 2, 3 * dy / 10, 3 * dy / 4) != 1)
+    lower_weight(weight, 90);
+  return {'S', weight};
+}
+
+verdict read_g(const glyph& g) {
+  const int dx = g.dx, dy = g.dy;
+  const int x0 = g.x0, x1 = g.x1, y0 = g.y0, y1 = g.y1;
+  const int xc = x0 + dx / 2;
+  int weight = 100;
+  if (!g.page_ink_in(xc, xc, y1 - dy / 2, y1)) return reject;
+  if (!g.page_ink_in(x1 - dx / 4, x1, y1 - dy / 4, y1)) return reject;
+  if (!g.page_ink_in(xc, xc, y0, y0 + dy / 2)) return reject;
+  if (!(g.page_cross(xc, xc, y0, y1) > 2 || g.page_cross(x1 - dx / 2, x1 - dx / 2, y0, y1) > 2)) return reject;
+  if (g.holes(y0, y0 + 5 * dy / 8) != 1) return reject;
+
+  bool two = false;
+  for (int y = dy / 4; y < dy && !two; y++) two = g.C(y) == 2;
+  if (!two) return reject;
+  if (!g.ink_in(0, dx / 2, 7 * dy / 8, 7 * dy / 8)) return reject;
+
+  int s = g.run(dx / 16, 0, dy, paper, DOWN);
+  if (s <= dy / 8) s = s + g.run(dx / 16, s, dy, ink, DOWN);
+  if (16 * s >= 15 * dy) return reject;
+
+  // Right column: crossed twice below the middle.
+  const int ym = (y0 + y1) / 2;
+  if (g.page_cross(x1, x1, ym, y1) > 1) {
+    weight = 98;
+    if (g.page_cross(x1, x1, y0, ym) <= 0) weight = 94;
+    if (g.page_cross(x1 - 1, x1 - 1, y0, ym) <= 0) lower_weight(weight, 95);
+  }
+
+  // A narrow right margin: more than two strokes near the top or the bottom.
+  int margin = 0;
+  for (int y = dy / 4; y < dy - dy / 4; y++) margin = std::max(margin, g.run(dx - 1, y, dy, paper, LEFT));
+  if (margin < dx / 2) {
+    if (g.page_C(y0 + dy / 4) > 2 || g.page_C(y0 + dy / 8) > 2) lower_weight(weight, 90);
+    const int wide = x1 + dx / 4;
+    if (g.page_cross(x0, wide, y1 - dy / 4, y1 - dy / 4) > 2 || g.page_cross(x0, wide, y1 - dy / 8, y1 - dy / 8) > 2)
+      lower_weight(weight, 90);
+  }
+
+  if (g.C(dy / 2) > 2) lower_weight(weight, 99);
+  if (g.high) lower_weight(weight, 96);
+  if (!g.low) lower_weight(weight, 96);
+  return {'g', weight * 98 / 100};
+}
+
+verdict read_G(const glyph& g) {
+  const int dx = g.dx, dy = g.dy;
+  const int x0 = g.x0, x1 = g.x1, y0 = g.y0, y1 = g.y1;
+  const int xm = x0 + dx / 2;
+  int weight = 100;
+  if (!g.page_ink_in(x0, xm, y0 + dy / 3, y0 + dy / 3)) return reject;
+  if (!g.page_ink_in(xm, x1 - dx / 4, y0, y0 + dy / 4)) return reject;
+  if (!g.page_ink_in(xm, xm, y1 - dy / 4, y1)) return reject;
+  if (!g.page_ink_in(x0, xm, y1 - dy / 3, y1 - dy / 3)) return reject;
+
+  // Opening on the right.
+  int ys = y0 + dy / 4;
+  while (ys < y1 - dy / 3 && g.page_ink_in(x1 - dx / 2, x1, ys, ys)) ys++;
+  if (ys >= y1 - dy / 3) return reject;
+  if (g.page_cross(xm, xm, y0, ys) != 1) return reject;
+  if (g.page_cross(xm + 1, xm + 1, y0, ys) != 1) return reject;
+
+  // Up the left side from the bottom left corner.
+  walker w{g, x0, y1};
+  w.walk_box(UP, STOP);
+  if (w.y < y0 + dy / 4) return reject;
+
+  // From the right, through the lower arm, and out along the bar.
+  w.start(x1, y1 - dy / 3);
+  w.walk_box(LEFT, STOP);
+  if (w.x < x1 - 3 * dx / 8) return reject;
+  w.walk_box(STOP, LEFT);
+  if (w.x < xm) {
+    w.start(x1, y1 - dy / 4);
+    w.walk_box(LEFT, STOP);
+    w.walk_box(STOP, LEFT);
+    if (w.x < xm) return reject;
+  }
+  w.walk_box(RIGHT, UP);
+  if (w.x <= x1) return reject;
+  if (w.y < y0 + 3 * dy / 8 || w.y > y1 - dy / 4) return reject;
+
+  // From the bottom, left to the bow, then up and out through the top.
+  w.start(x1 - dx / 3, y1);
+  w.walk(x0, x1, y0 + dy / 4, y1, LEFT, UP);
+  if (w.x > x0 + dx / 4 + 1) return reject;
+  w.x += 1;
+  w.walk_box(RIGHT, UP);
+  if (w.y >= y0) return reject;
+
+  if (g.holes(y0, y1) > 0) return reject;
+
+  if (dx > 4 && dy > 6) {
+    bool top_two = false, bottom_two = false;
+    for (int y = 0; y < dy / 3 && !top_two; y++) top_two = g.C(y) == 2;
+    for (int k = 0; k < dy / 3 && !bottom_two; k++) bottom_two = g.C(dy - k - 1) == 2;
+    if (!top_two) weight = 98;
+    if (!bottom_two) return reject;
+  }
+  bool lower_two = false;
+  for (int y = dy / 2; y <= dy - 1 && !lower_two; y++) lower_two = g.C(y) == 2;
+  if (!lower_two) return reject;
+
+  // Bottom left: the left edge only moves inward.
+  int inward = 0;
+  for (int y = 3 * dy / 4; y <= dy - 1; y++) {
+    const int l = g.L(y);
+    if (l < inward - dx / 20) return reject;
+    if (l > inward) inward = l;
+  }
+
+  // The bar: the widest ink run seen from the right in the middle half.
+  int yg = dy / 4, widest = 0;
+  for (int y = dy / 4; y < dy - dy / 4; y++) {
+    const int r = g.run(dx - 1, y, dx / 4, paper, LEFT);
+    const int width = g.run(dx - r - 1, y, dx / 2, ink, LEFT);
+    if (width > widest) {
+      widest = width;
+      yg = y;
+    }
+  }
+  if (yg <= dy / 4 || yg >= dy - dy / 4) return reject;
+
+  // Inner corner: paper with ink to its right, above and above right.
+  bool corner = false;
+  for (int x = dx / 2; x < dx - 2 && !corner; x++)
+    for (int y = dy / 2; y < dy - 3 && !corner; y++)
+      corner = !g.is_ink(x, y) && g.is_ink(x + 1, y) && g.is_ink(x + 1, y - 1) && g.is_ink(x, y - 1);
+  if (!corner) lower_weight(weight, 95);
+
+  if (!g.high) lower_weight(weight, 90);
+  if (g.low) lower_weight(weight, 90);
+  return {'G', weight};
+}
+
+bool recorded(box* b, const verdict& v) {
+  if (v.weight == REJECTED) return false;
+  setac(b, v.letter, v.weight);
+  return true;
+}
+
+}  // namespace
+
+charcode ocr0p4(box* b, pixmap* shape, int cs) {
+  const glyph g = read_glyph(b, shape, cs);
+  const int dx = g.dx, dy = g.dy;
+  charcode code = NOT_RECOGNIZED;
+
+  // T, t and s/S end the family when sure.
+  if (dx > 2 && dy > 3) {
+    const verdict v = read_T(g);
+    if (recorded(b, v) && v.weight > 99) return v.letter;
+  }
+  if (!g.low && g.dots == 0 && dx > 2 && dy >= g.m3 - g.m2 - 1) {
+    const verdict v = read_t(g);
+    if (recorded(b, v) && v.weight > 99) return v.letter;
+  }
+  if (dx > 2 && dy > 4) {
+    const verdict v = read_s(g);
+    if (recorded(b, v) && v.weight > 99) return v.letter;
+  }
+  if (4 * g.y0 >= 3 * g.m1 + g.m2 && dx > 2 && dy > 4 && recorded(b, read_g(g))) code = 'g';
+  if (dx > 3 && dy > 4 && recorded(b, read_G(g))) code = 'G';
+  return code;
+}

@@ -1,6 +1,570 @@
-// Rule family ocr0p6: will read the letters E, w, W, A, a, c, C and, in one
-// case, G.
-// Not built yet: it records no candidate and names nothing.
-#include "engine/families.h"
+// Rule family ocr0p6: reads the letters E, w, W, A, a, c, C and, from the
+// last block, G. E and the four-stroke w end the family when sure; the
+// curved-bottom w and A always end it. Two blocks read an a (two storeys,
+// one storey: the second only when nothing was read before); the c block is
+// the last and its letter, or an earlier a, becomes the result.
+#include <algorithm>
 
-charcode ocr0p6(box*, pixmap*, int) { return NOT_RECOGNIZED; }
+#include "engine/candidates.h"
+#include "engine/families.h"
+#include "engine/measures.h"
+#include "engine/rules.h"
+
+namespace {
+
+constexpr int REJECTED = -1;
+
+// A block's outcome: the letter it read and its weight, or REJECTED.
+struct verdict {
+  charcode letter;
+  int weight;
+};
+constexpr verdict reject{NOT_RECOGNIZED, REJECTED};
+
+// The box as the blocks read it: head values, line flags and the measures
+// on the shape (box-local) and on the page (page coordinates).
+struct glyph {
+  const pixmap* shape;
+  const pixmap* page;
+  int cs;
+  int x0, x1, y0, y1, dx, dy;
+  int high, low;
+
+  int run(int x, int y, int max, int colour, int direction) const {
+    return loop(shape, x, y, max, cs, colour, direction);
+  }
+  int L(int y) const { return run(0, y, dx, paper, RIGHT); }      // left margin of row y
+  int R(int y) const { return run(dx - 1, y, dx, paper, LEFT); }  // right margin of row y
+  int T(int x) const { return run(x, 0, dy, paper, DOWN); }       // top margin of column x
+  int W(int y) const { return run(L(y), y, dx, ink, RIGHT); }     // first ink run of row y
+  bool is_ink(int x, int y) const { return pixel(shape, x, y) < cs; }
+  int cross(int xa, int xb, int ya, int yb) const { return num_cross(xa, xb, ya, yb, shape, cs); }
+  int C(int y) const { return cross(0, dx - 1, y, y); }           // crossings of a whole row
+  bool ink_in(int xa, int xb, int ya, int yb) const { return get_bw(xa, xb, ya, yb, shape, cs, 1) == 1; }
+  int line(int xa, int ya, int xb, int yb) const { return get_line2(xa, ya, xb, yb, shape, cs, 100); }
+
+  int page_run(int x, int y, int max, int colour, int direction) const {
+    return loop(page, x, y, max, cs, colour, direction);
+  }
+  int page_cross(int xa, int xb, int ya, int yb) const { return num_cross(xa, xb, ya, yb, page, cs); }
+  int page_C(int y) const { return page_cross(x0, x1, y, y); }
+  bool page_ink_in(int xa, int xb, int ya, int yb) const { return get_bw(xa, xb, ya, yb, page, cs, 1) == 1; }
+  bool page_all_ink(int xa, int xb, int ya, int yb) const { return get_bw(xa, xb, ya, yb, page, cs, 2) == 0; }
+  int holes(int xa, int xb, int ya, int yb) const { return num_hole(xa, xb, ya, yb, page, cs); }
+
+  // A paper pixel whose right, upper right and upper neighbours are ink,
+  // somewhere in columns xa..xb-1 and rows ya..yb-1.
+  bool inner_corner(int xa, int xb, int ya, int yb) const {
+    for (int x = xa; x < xb; x++)
+      for (int y = ya; y < yb; y++)
+        if (!is_ink(x, y) && is_ink(x + 1, y) && is_ink(x + 1, y - 1) && is_ink(x, y - 1)) return true;
+    return false;
+  }
+};
+
+glyph read_glyph(const box* b, const pixmap* shape, int cs) {
+  const rule_head h = read_head(b);
+  return {shape, b->image, cs, h.x0, h.x1, h.y0, h.y1, h.dx, h.dy, flag_high(h), flag_low(h)};
+}
+
+// A point on the page moved by colour-steered walks within the box.
+struct walker {
+  const glyph* g;
+  int x, y;
+  void walk(int on_paper, int on_ink) { turmite(g->page, &x, &y, g->x0, g->x1, g->y0, g->y1, g->cs, on_paper, on_ink); }
+};
+
+// Records the block's candidate; true when the block read its letter.
+bool recorded(box* b, const verdict& v) {
+  if (v.weight == REJECTED) return false;
+  setac(b, v.letter, v.weight);
+  return true;
+}
+
+charcode cased(const glyph& g, char small, char capital) {
+  return static_cast<charcode>(g.high ? capital : small);
+}
+
+verdict read_E(const glyph& g) {
+  const int dx = g.dx, dy = g.dy;
+  int weight = 100;
+
+  bool top_bar = false, bottom_bar = false, middle_bar = false;
+  for (int y = g.y0; y < g.y0 + dy / 4 && !top_bar; y++) top_bar = g.page_all_ink(g.x0 + dx / 3, g.x1 - dx / 6, y, y);
+  if (!top_bar) return reject;
+  for (int y = g.y1; y > g.y1 - dy / 4 && !bottom_bar; y--)
+    bottom_bar = g.page_all_ink(g.x0 + dx / 6, g.x1 - dx / 4, y, y);
+  if (!bottom_bar) return reject;
+  for (int y = g.y0 + dy / 3; y < g.y1 - dy / 3 && !middle_bar; y++) {
+    const int l = g.page_run(g.x0, y, dx, paper, RIGHT);
+    middle_bar = g.page_run(g.x0 + l, y, dx, ink, RIGHT) > dx / 3;
+  }
+  if (!middle_bar) return reject;
+
+  // Down through the top bar and out on the right above the middle; up
+  // through the bottom bar and out on the right below the middle.
+  const int xr = g.x1 - dx / 3;
+  walker w{&g, xr, g.y0};
+  auto through_top_bar = [&]() {
+    w = walker{&g, xr, g.y0};
+    w.walk(DOWN, STOP);
+    if (w.y > g.y0 + dy / 4) return false;
+    w.walk(STOP, DOWN);
+    return w.y <= g.y0 + dy / 3;
+  };
+  if (!through_top_bar()) return reject;
+  w.walk(RIGHT, DOWN);
+  if (w.x <= g.x1 || w.y > g.y0 + dy / 2) return reject;
+  w = walker{&g, xr, g.y1};
+  w.walk(UP, STOP);
+  if (w.y < g.y1 - dy / 4) return reject;
+  w.walk(STOP, UP);
+  if (w.y < g.y1 - dy / 3) return reject;
+  w.walk(RIGHT, UP);
+  if (w.x <= g.x1 || w.y < g.y0 + dy / 2) return reject;
+
+  // Below the top bar: left to the stem, then from beside the stem down to
+  // the middle bar.
+  if (!through_top_bar()) return reject;
+  w.y += dy / 15;
+  w.walk(LEFT, STOP);
+  if (w.x < g.x0) return reject;  // no stem
+  if (dx > 15 && w.x == g.x0) weight = 99;
+  w.x += dx / 15 + 1;
+  w.walk(DOWN, STOP);
+  if (w.y > g.y1 - dy / 3) return reject;
+
+  if (g.holes(g.x0, g.x1, g.y0, g.y1) > 0) return reject;
+
+  // The stem's left edge: near the left, and straight.
+  const int a = g.page_run(g.x0, g.y0 + dy / 4, dx, paper, RIGHT);
+  const int b = g.page_run(g.x0, g.y0 + dy / 2, dx, paper, RIGHT);
+  const int c = g.page_run(g.x0, g.y1 - dy / 4, dx, paper, RIGHT);
+  if (a > dx / 2) return reject;
+  if (b < a - dx / 4 || b > a + dx / 8) return reject;
+  if (c < b - dx / 4 || c > b + dx / 8) return reject;
+  int m = dx;
+  for (int y = g.y0 + dy / 6; y < g.y1 - dy / 9; y++) {
+    const int l = g.page_run(g.x0, y, dx, paper, RIGHT);
+    if (l > m + dx / 9) return reject;
+    m = std::min(m, l);
+  }
+  if (dy > 3 * dx && !g.page_ink_in(g.x0 + dx / 2, g.x0 + dx / 2, g.y0 + dy / 4, g.y1 - dy / 4)) return reject;
+
+  if (!g.high) lower_weight(weight, 98);
+  if (g.low) lower_weight(weight, 98);
+  return {'E', weight};
+}
+
+verdict read_four_stroke_w(const glyph& g) {
+  const int dx = g.dx, dy = g.dy;
+  int weight = 100;
+
+  for (int y = dy / 8; y < dy / 2; y++)
+    if (!(g.C(y) > 1)) return reject;
+
+  // Bottom points: the lowest row with two strokes.
+  int yb = -1;
+  for (int y = dy - dy / 16 - 1; y > 3 * dy / 4 && yb < 0; y--)
+    if (g.C(y) == 2) yb = y;
+  if (yb < 0) return reject;
+
+  const int w4 = g.W(dy / 4);
+  int c4 = 0, c3 = 0;
+  for (int y = yb; y > dy / 4; y--) {
+    const int n = g.C(y);
+    if (n == 4) c4++;
+    else if (n > 2) c3++;
+  }
+  if (c4 + 5 < dy / 4 && 7 * w4 < dy) return reject;
+  if (c4 + c3 == 0) return reject;
+  if (!(g.C(1) > 1) && !(g.C(dy / 16) > 1)) return reject;
+
+  const int xL = g.L(yb) + g.W(yb) / 2;
+  if (xL > dx / 2) return reject;
+  const int k = g.R(yb);
+  const int xR = dx - k - g.run(dx - k - 1, yb, dx, ink, LEFT) / 2 - 1;
+  if (xR < 3 * dx / 8) return reject;
+
+  // The middle peak: the deepest paper from the bottom between the points.
+  int B = 0, xm = xL + 1;
+  for (int x = xL + 1; x < xR; x++) {
+    const int up = g.run(x, dy - 1, dy, paper, UP);
+    if (up > B) {
+      B = up;
+      xm = x;
+    }
+  }
+  if (B == 0) return reject;
+  const int yt = dy - B - 1;
+  int h = g.run(xm, yt, dy, ink, UP);
+  if (h != 0) h--;
+  if (g.cross(0, xm, yt - h, yt - h) != 2 && g.cross(0, xm, yt - h / 2, yt - h / 2) != 2) return reject;
+  if (g.cross(xm, dx - 1, yt - h, yt - h) != 2 && g.cross(xm, dx - 1, yt - h / 2, yt - h / 2) != 2) return reject;
+  const int yp = yt - h / 2;
+
+  // Tops of the outer strokes on row 1.
+  const int a = g.L(1), u = g.run(a, 1, dx, ink, RIGHT);
+  const int xs = a + u > xL ? a + u / 4 : a + u / 2;
+  const int k1 = g.R(1);
+  const int xe = dx - k1 - g.run(dx - k1 - 1, 1, dx, ink, LEFT) / 2 - 1;
+
+  auto straight = [](int share) { return share > 94; };
+  if (!straight(g.line(xs, 1, xL, yb)) && !straight(g.line(xs + dx / 32, 1, xL, yb))) return reject;
+  if (!straight(g.line(xL, yb - 1, xm, yp)) && !straight(g.line(xL, yb - 1, xm, yp + dy / 32)) &&
+      !straight(g.line(xL, yb - 1, xm, yp + dy / 16)))
+    return reject;
+  if (!straight(g.line(xm, yp, xR, yb)) && !straight(g.line(xm + 1, yp, xR, yb))) return reject;
+  if (!straight(g.line(xR, yb, xe, dy / 16 + 1)) && !straight(g.line(xR, yb, dx - 1, dy / 8 + 1)) &&
+      !straight(g.line(xR, yb, xe + dx / 20, dy / 16 + 1)))
+    return reject;
+
+  // The lower right edge widens steadily.
+  int M = 0;
+  for (int y = 5 * dy / 8; y <= dy - 1; y++) {
+    const int r = g.R(y);
+    M = std::max(M, r);
+    if (r < M - 2) return reject;
+    if (r < M) lower_weight(weight, 98);
+  }
+  return {cased(g, 'w', 'W'), weight};
+}
+
+verdict read_curved_w(const glyph& g) {
+  const int dx = g.dx, dy = g.dy;
+
+  for (int y = dy / 8; y < dy / 2; y++)
+    if (!(g.C(y) > 1)) return reject;
+  if (g.C(dy / 2) != 3) return reject;
+  int three = 0;
+  for (int y = 0; y <= dy - 1; y++)
+    if (g.C(y) == 3) three++;
+  if (three <= dy - three) return reject;
+
+  // The centres of the two gaps on the middle row.
+  const int r = dy / 2;
+  const int e = g.L(r) + g.W(r);
+  if (e > dx / 2) return reject;
+  const int c1 = e + g.run(e, r, dx, paper, RIGHT) / 2;
+  if (c1 > dx / 2) return reject;
+  const int k = g.R(r);
+  const int e2 = k + g.run(dx - k - 1, r, dx, ink, LEFT);
+  const int c2 = dx - e2 - g.run(dx - e2 - 1, r, dx, paper, LEFT) / 2 - 1;
+  if (c2 < 3 * dx / 8) return reject;
+
+  if (g.cross(c1, c2, r, r) != 1) return reject;
+  if (g.cross(c1, c1, r, dy - 1) != 1 || g.cross(c2, c2, r, dy - 1) != 1) return reject;  // one bottom each
+  if (g.cross(c1, c1, 0, r) != 0 || g.cross(c2, c2, 0, r) != 0) return reject;            // open at the top
+  if (num_hole(0, dx - 1, 0, dy - 1, g.shape, g.cs) != 0) return reject;
+
+  int M = 0;
+  for (int y = 3 * dy / 4; y <= dy - 1; y++) {
+    const int rm = g.R(y);
+    M = std::max(M, rm);
+    if (rm < M - 2) return reject;
+  }
+  return {cased(g, 'w', 'W'), 100};
+}
+
+verdict read_A(const glyph& g) {
+  const int dx = g.dx, dy = g.dy;
+
+  if (g.ink_in(dx / 2, dx / 2, dy - dy / 8 - 1, dy - 1)) return reject;
+  if (g.ink_in(0, dx / 8, 0, dy / 8)) return reject;
+  if (g.C(1) != 1 && g.C(dy / 8) != 1 && g.C(dy / 16) != 1 && g.C(dy / 8 + 1) != 1) return reject;  // apex
+  if (g.C(7 * dy / 8) != 2 && g.C(7 * dy / 8 - 1) != 2) return reject;                             // legs
+
+  int ya = -1;
+  for (int y = dy / 8; y < dy / 2 && ya < 0; y++)
+    if (g.C(y) > 1) ya = y;
+  if (ya < 0) return reject;
+
+  // Inside the A on row ya, and down to the top of the cross bar.
+  const int l = g.L(ya);
+  if (l > 3 * dx / 4) return reject;
+  const int e = l + g.run(l, ya, dx, ink, RIGHT);
+  if (e > 3 * dx / 4) return reject;
+  const int f = e + g.run(e, ya, dx, paper, RIGHT);
+  if (f < 3 * dx / 8) return reject;
+  const int xc = (e + f) / 2;
+  const int yc = ya + g.run(xc, ya, dy, paper, DOWN);
+  if (yc > 3 * dy / 4) return reject;
+
+  if (g.holes(g.x0, g.x1, g.y0, g.y1 - dy / 4) != 1) return reject;
+
+  // Slanted lines from the cross bar's top to the bottom row.
+  int c = 0;
+  for (int x = dx / 4; x < 3 * dx / 4; x++) {
+    int n = g.cross(xc, x, yc, dy - 1);
+    if (n != 1 && n != 2) n = g.cross(xc, x, yc + dy / 16, dy - 1);
+    if (n != 1 && n != 2) return reject;
+    if (n == 1) c = x;
+  }
+  if (c == 0) return reject;
+
+  if (!g.ink_in(dx - dx / 4 - 1, dx - 1, dy - dy / 4 - 1, dy - 1)) return reject;
+  if (g.ink_in(0, dx / 8, 0, dy / 6)) return reject;
+  if (g.ink_in(dx - dx / 8 - 1, dx - 1, 0, dy / 6)) return reject;
+
+  // Straight sides.
+  const int r1 = g.R(dy / 4), r2 = g.R(dy / 2), r3 = g.R(dy - dy / 4 - 1);
+  if (dx / 4 + 2 * r2 < r1 + r3) return reject;
+  if (2 * r2 - dx / 8 > r1 + r3) return reject;
+  const int l1 = g.L(dy / 4), l2 = g.L(dy / 2), l3 = g.L(dy - dy / 4 - 1);
+  if (dx / 4 + 2 * l2 < l1 + l3) return reject;
+  if (2 * l2 - dx / 8 > l1 + l3) return reject;
+  if (l1 < l3) return reject;
+
+  // Widening downward; the update compares the left margin plus 12 with m.
+  int m = dx;
+  for (int y = dy / 4; y < 7 * dy / 8; y++) {
+    const int t = g.L(y) + g.R(y);
+    if (t > m + dx / 16) return reject;
+    if (g.L(y) + 12 < m) m = t;
+  }
+  return {'A', 100};
+}
+
+// Neither end of a middle-half column is far from the ink (a bowl or a
+// bar crosses every such column in each half).
+bool columns_closed(const glyph& g) {
+  const int dx = g.dx, dy = g.dy;
+  for (int x = dx / 4; x < dx - dx / 4; x++)
+    if (g.run(x, 0, dy - 1, paper, DOWN) > dy / 2 || g.run(x, dy - 1, dy - 1, paper, UP) > dy / 2) return false;
+  return true;
+}
+
+verdict read_two_storey_a(const glyph& g) {
+  const int dx = g.dx, dy = g.dy;
+  const int xm = g.x0 + dx / 2;
+  int weight = 100;
+
+  if (!g.page_ink_in(g.x0, xm, g.y1 - dy / 3, g.y1 - dy / 3)) return reject;
+  if (!g.page_ink_in(g.x1 - dx / 3, g.x1, g.y0 + dy / 3, g.y0 + dy / 3)) return reject;
+  if (!g.page_ink_in(g.x1 - dx / 3, g.x1, g.y0 + dy / 4, g.y0 + dy / 4)) return reject;
+  if (!g.page_ink_in(xm, xm, g.y1 - dy / 3, g.y1)) return reject;
+  if (!g.page_ink_in(xm, xm, g.y0, g.y0 + dy / 3)) return reject;
+  if (!g.page_ink_in(g.x0 + dx / 3, g.x1 - dx / 3, g.y0, g.y0)) return reject;
+  if (!g.page_ink_in(g.x0 + dx / 4, g.x1 - dx / 2, g.y1, g.y1) &&
+      !g.page_ink_in(g.x0 + dx / 4, g.x1 - dx / 3, g.y1 - 1, g.y1 - 1))
+    return reject;
+  if (!g.page_ink_in(g.x0, g.x0, g.y0 + dy / 2, g.y1) &&
+      !g.page_ink_in(g.x0 + dx / 8, g.x0 + dx / 8, g.y0 + dy / 2, g.y1))
+    return reject;
+
+  if (g.T(3 * dx / 8) > 3 * dy / 16) return reject;
+  if (g.C(dy / 4) > 2 && g.C(dy / 4 + 1) > 2) return reject;
+  if (!columns_closed(g)) return reject;
+
+  int three = 0;
+  for (int x = dx / 4; x <= dx - dx / 4 - 1; x++)
+    if (g.cross(x, x, 0, dy - 1) == 3) three++;
+  if (three < dx / 8 + 1) return reject;
+
+  // The left edge bends in between the arc and the bowl.
+  const int a = g.L(dy / 8), b = g.L(3 * dy / 4);
+  bool bends = false;
+  for (int y = dy / 8 + 1; y < 3 * dy / 4 && !bends; y++) bends = 2 * g.L(y) > a + b + 1;
+  if (!bends) return reject;
+
+  // The stem on the right.
+  bool stem = false;
+  for (int x = 3 * dx / 4; x < dx && !stem; x++) stem = g.run(x, dy / 4, dy / 2, ink, DOWN) > dy / 4;
+  if (!stem) return reject;
+
+  if (g.holes(g.x0, g.x1, g.y0 + dy / 3, g.y1) != 1) return reject;
+  if (g.holes(g.x0, g.x1, g.y0, g.y1 - dy / 3) != 0) {
+    if (g.W(dy / 4) < dx / 4 + 1) return reject;
+    const int e = g.L(dy / 4) + g.W(dy / 4);
+    int yx = dy / 2;
+    for (int y = dy / 4; y < dy / 2; y++)
+      if (g.C(y) != 2) {
+        yx = y;
+        break;
+      }
+    if (g.L(yx - 1) + g.W(yx - 1) > e) return reject;
+  }
+
+  if (g.high) weight = 96;
+  if (g.low) lower_weight(weight, 96);
+  return {'a', weight};
+}
+
+verdict read_one_storey_a(const glyph& g) {
+  const int dx = g.dx, dy = g.dy;
+  const int xm = g.x0 + dx / 2, ym = g.y0 + dy / 2;
+
+  if (!g.page_ink_in(g.x0, xm, ym, ym)) return reject;
+  if (!g.page_ink_in(g.x1 - dx / 2, g.x1, ym, ym)) return reject;
+  if (!g.page_ink_in(xm, xm, g.y1 - dy / 2, g.y1)) return reject;
+  if (!g.page_ink_in(xm, xm, g.y0, ym)) return reject;
+  if (!g.page_ink_in(g.x0 + dx / 3, g.x0 + dx / 3, g.y0, ym)) return reject;
+  if (g.page_ink_in(xm, xm, ym, g.y1 - dy / 3)) return reject;
+  if (g.page_ink_in(g.x0, g.x0, g.y1, g.y1)) return reject;  // bottom left corner
+
+  if (g.page_cross(xm, xm, g.y0, g.y1) != 2) return reject;
+  if (g.page_cross(g.x0 + dx / 3, g.x1 - dx / 3, g.y0, g.y0) != 1 &&
+      g.page_cross(g.x0 + dx / 3, g.x1 - dx / 3, g.y0 + 1, g.y0 + 1) != 1)
+    return reject;
+  if (g.page_C(g.y1) != 2 && g.page_C(g.y1 - 1) != 2) return reject;
+  if (g.page_C(ym) != 2) return reject;
+  if (g.page_C(g.y0 + dy / 4) != 2) return reject;
+  if (g.page_cross(g.x0, g.x0, g.y0 + dy / 3, g.y1 - dy / 4) != 1 &&
+      g.page_cross(g.x0 + 1, g.x0 + 1, g.y0 + dy / 3, g.y1 - dy / 4) != 1)
+    return reject;
+
+  if (g.holes(g.x0, g.x1 - 2, g.y0, g.y1) != 1 && g.holes(g.x0, g.x1, g.y0, g.y1) != 1) return reject;
+  if (g.holes(g.x0, g.x1, g.y0 + dy / 4, g.y1 - 1) != 0) return reject;
+  if (g.holes(g.x0, g.x1, g.y0, g.y1 - dy / 5) != 0) return reject;
+
+  if (g.run(0, 0, dx - 1, paper, RIGHT) <= g.run(0, 2, dx - 1, paper, RIGHT)) return reject;  // curved top left
+  if (g.run(dx - 1, dy - 1, dx - 1, paper, LEFT) > dx / 4 &&
+      g.run(dx - 1, dy - 2, dx - 1, paper, LEFT) > (dx + 4) / 8)
+    return reject;
+
+  // Tail: somewhere in the lower half the right margin shrinks.
+  int p = g.run(dx - 1, dy - dy / 2 - 1, dx, paper, LEFT);
+  bool tail = false;
+  for (int y = dy - dy / 2 - 1; y < dy && !tail; y++) {
+    const int r = g.run(dx - 1, y, dx - 1, paper, LEFT);
+    if (r < p) tail = true;
+    else p = r;
+  }
+  if (!tail) return reject;
+
+  if (!columns_closed(g)) return reject;
+  // The right side open at both ends.
+  if (g.page_C(g.y1) == 1 && g.page_C(g.y0) == 1 && g.run(dx - 1, 0, dy - 1, paper, DOWN) > dy / 4 &&
+      g.run(dx - 1, dy - 1, dy - 1, paper, UP) > dy / 4)
+    return reject;
+  return {'a', 98};
+}
+
+// Outcome of the c block: the c/C verdict, or a G recorded in passing.
+struct c_outcome {
+  verdict v;
+  bool G;
+};
+
+c_outcome read_c(const glyph& g) {
+  const int dx = g.dx, dy = g.dy;
+  const int xm = g.x0 + dx / 2;
+  int weight = 100;
+  const c_outcome no{reject, false};
+
+  if (!g.page_ink_in(g.x0, g.x0 + dx / 3, g.y0 + dy / 2, g.y0 + dy / 2)) return no;
+  if (!g.page_ink_in(xm, xm, g.y1 - dy / 3, g.y1)) return no;
+  if (!g.page_ink_in(xm, xm, g.y0, g.y0 + dy / 3)) return no;
+  const int y_mid = (g.y0 + g.y1) / 2;
+  if (g.page_cross(g.x0, (g.x0 + g.x1) / 2, y_mid, y_mid) > 1) return no;
+
+  // The opening on the right: its first row, its lower and upper edges.
+  int ya = -1;
+  for (int y = g.y0 + dy / 4; y < g.y0 + 3 * dy / 4 && ya < 0; y++)
+    if (!g.page_ink_in(xm, g.x1, y, y)) ya = y;
+  if (ya < 0) return no;
+  const int w = g.W(dy / 2);
+  if (w > dx / 2) return no;
+  int m = ya + g.page_run(xm, ya, dy, paper, DOWN) - 1;
+  for (int x = xm + 1; x < g.x0 + 3 * dx / 4; x++) m = std::max(m, ya + g.page_run(x, ya, dy, paper, DOWN) - 1);
+  if (m < g.y0 + 5 * dy / 8 - w / 2) return no;
+  const int u = std::min(ya - g.page_run(g.x0 + 5 * dx / 8, ya, dy, paper, UP) + 1,
+                         ya - g.page_run(xm, ya, dy, paper, UP) + 1);
+  if (u > g.y0 + dy / 4 + w / 2) return no;
+  int yb = g.y1 - dy / 8;
+  for (int y = ya; y < g.y1 - dy / 8; y++)
+    if (g.page_ink_in(xm, g.x1, y, y)) {
+      yb = y;
+      break;
+    }
+  if (yb - ya < dy / 6) return no;
+
+  if (g.page_cross(xm, g.x1, yb - 1, g.y0) <= 0) return no;  // meets the upper arm
+  if (g.page_run(g.x0, g.y0 + 3 * dy / 4, dx, paper, RIGHT) > dx / 16 && !(g.page_cross(xm, g.x1, u, g.y1) > 0) &&
+      !(g.page_cross(xm, g.x1, g.y1 - dy / 4, g.y1) > 0))
+    return no;
+  if (g.inner_corner(dx / 2, dx - 2, dy / 2, dy - 3)) return no;
+
+  const int l_mid = g.L(dy / 2);
+  for (int y = 0; y <= dy - 1; y++)
+    if (g.L(y) < l_mid - dx / 32 - 1) return no;
+
+  if (!g.high) {
+    // Small letters: no arm above the middle row that closes like the bar of an e.
+    const int r = dy / 2;
+    const int a = g.L(r);
+    const int b = a + g.run(a, r, dx, ink, RIGHT);
+    const int yy = r - g.run(b, r, dy, paper, UP) - 1;
+    const int c = b + g.run(b, yy, dx, ink, RIGHT);
+    const int c2 = c + g.run(c, yy, dx, paper, RIGHT);
+    if (g.cross(b, b, 1, r) > 1 || g.cross(b + 1, b + 1, 1, r) > 1) {
+      if (g.cross(c2 - 1, c2 - 1, 1, r) > 1) return no;
+      if (g.cross(c2, c2, 1, r) > 1) return no;
+    }
+  }
+  if (dy > 16 && dy > 3 * dx && g.high && 2 * g.L(dy / 2) >= g.L(dy / 16) + g.L(dy - dy / 16 - 1) &&
+      g.C(dy / 4) <= 1)
+    return no;
+  if (g.page_all_ink(g.x0, g.x0, g.y0, g.y1) && g.page_all_ink(g.x0, g.x1, g.y0, g.y0) &&
+      g.page_all_ink(g.x0, g.x1, g.y1, g.y1) && !g.page_ink_in(g.x1, g.x1, g.y0 + 1, g.y1 - 1))
+    return no;
+  if (g.high) {
+    const int l = g.L(dy / 2), r = g.R(dy / 2);
+    if ((r < dx / 2 || r <= 2) && dy > 7 && g.L(7 * dy / 8) > l + dx / 8 && g.L(dy / 8) > l + dx / 8 &&
+        g.R(dy - dy / 8 - 1) > g.R(dy - dy / 16 - 1) && g.R(dy / 8) > g.R(dy / 16))
+      return no;
+  }
+
+  // A G: the lower arm reaches in with a deep gap below its top.
+  if (g.high && dy > 15 && dx > 7 && yb - 1 - g.y0 < 9 * dy / 16 && ya - g.y0 <= dy / 4 &&
+      g.run(5 * dx / 8, yb - 1 - g.y0, dy, paper, DOWN) > dy / 4)
+    return {{'G', 90}, true};
+
+  if (g.high && !g.inner_corner(dx / 2, dx - 2, 1, dy / 4)) {
+    weight = 98;
+    if (dy > 2 * dx) lower_weight(weight, 99);
+  }
+  if (g.R(dy / 2) < 3 * dx / 4) lower_weight(weight, 98);
+  const int rt = g.R(dy / 16), t = g.T(dx / 2);
+  if (rt >= dx / 2 && t > dy / 8 && t > 2 && t < dy / 2) return no;
+  if (dy >= 3 * dx && dy > 12) lower_weight(weight, 99);
+  if (g.run(dx - 1, dy - 1, dy, paper, UP) == 0 && g.run(dx / 2, dy - 1, dy, paper, UP) > dy / 8)
+    lower_weight(weight, 95);
+  if (g.run(dx - 1, 0, dy, paper, DOWN) == 0 && g.T(dx / 2) > dy / 8) lower_weight(weight, 95);
+  if (g.L(dy - dy / 8 - 1) >= dx / 2) lower_weight(weight, 95);
+  if (g.L(dy / 8) >= dx / 2) lower_weight(weight, 98);
+  if (g.low) lower_weight(weight, 96);
+  return {{cased(g, 'c', 'C'), weight}, false};
+}
+
+}  // namespace
+
+charcode ocr0p6(box* b, pixmap* shape, int cs) {
+  const glyph g = read_glyph(b, shape, cs);
+  const int dx = g.dx, dy = g.dy;
+  charcode code = NOT_RECOGNIZED;
+
+  if (dx > 2 && dy > 4) {
+    const verdict v = read_E(g);
+    if (recorded(b, v) && v.weight > 99) return v.letter;
+  }
+  if (dx > 4 && dy > 3) {
+    const verdict v = read_four_stroke_w(g);
+    if (recorded(b, v) && v.weight > 99) return v.letter;
+  }
+  if (dx > 4 && dy > 3) {
+    const verdict v = read_curved_w(g);
+    if (recorded(b, v)) return v.letter;
+  }
+  if (dx > 2 && dy > 3) {
+    const verdict v = read_A(g);
+    if (recorded(b, v)) return v.letter;
+  }
+  if (dx > 2 && dy > 4 && recorded(b, read_two_storey_a(g))) code = 'a';
+  if (code == NOT_RECOGNIZED && dx > 3 && dy > 4 && recorded(b, read_one_storey_a(g))) code = 'a';
+  if (dx > 2 && dy > 2) {
+    const c_outcome c = read_c(g);
+    if (recorded(b, c.v) && !c.G) code = c.v.letter;
+  }
+  return code;
+}

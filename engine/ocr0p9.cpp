@@ -1,7 +1,412 @@
-// Rule family ocr0p9: will read g, sharp s (0xDF), slash and backslash,
+// Rule family ocr0p9: the letter g, the sharp s (0xDF), slash and backslash,
 // parentheses, angle, square and curly brackets, + $ & ? ! *, the commercial
 // at and the section sign (0xA7).
-// Not built yet: it records no candidate and names nothing.
-#include "engine/families.h"
+// A sure g, a plus, a dollar, the ampersand told by its crossings and a
+// question mark end the family at once. The sharp s, the brackets, the
+// slashes and the open ampersand become the family's code, which keeps the
+// plus, the dollar, the second ampersand, the question mark and the signs
+// after the exclamation mark from being tried. This file holds the head and
+// the rules up to the dollar; engine/ocr0p9_part2.cpp holds the rest.
+#include <algorithm>
+#include <cstdlib>
 
-charcode ocr0p9(box*, pixmap*, int) { return NOT_RECOGNIZED; }
+#include "core/job.h"
+#include "engine/candidates.h"
+#include "engine/families.h"
+#include "engine/ocr0p9_local.h"
+
+using namespace ocr0p9_rules;
+
+namespace {
+
+// Letter g: a closed bowl over an opening on the left and a tail that comes
+// back into the left third at the bottom. True when sure (weight above 99),
+// which ends the family.
+bool read_g(const view& v) {
+  const int dx = v.h.dx, dy = v.h.dy, x0 = v.h.x0, x1 = v.h.x1, y0 = v.h.y0, y1 = v.h.y1;
+  int weight = 100;
+
+  if (v.pcross(x0 + dx / 2, x0 + dx / 2, y0, y1) != 3 && v.pcross(x0 + dx / 4, x1 - dx / 4, y0, y1) != 3)
+    return false;
+
+  // The widest paper run from the left under the bowl, continued on the next
+  // row from two pixels before its end.
+  int m = 0, yw = y0 + dy / 2;
+  for (int y = y0 + dy / 2; y <= y1 - dy * 3 / 16; y++) {
+    int t = v.prun(x0, y, dx, paper, RIGHT);
+    if (t > 2 && t > dx / 4 && y < y1 - 3 && t < dx / 2) t = t - 2 + v.prun(x0 + t - 2, y + 1, dx, paper, RIGHT);
+    if (t > m) {
+      m = t;
+      yw = y;
+    }
+  }
+  if (m < dx / 2) return false;
+
+  if (v.pcross(x0 + dx / 2, x1, yw, y1) != 1 && v.pcross(x0 + dx / 2, x1, yw + 1, y1) != 1) return false;
+  if (v.pholes(x0, x1, y0, yw + 1) != 1) return false;
+  if (v.pholes(x0, x1, yw - 1, y1) != 0) return false;
+  // The tail reaches into the left third at the bottom.
+  if (v.prun(x0, y1, dy, paper, RIGHT) > dx / 3 && v.prun(x0, y1 - 1, dy, paper, RIGHT) > dx / 3) return false;
+
+  int right_gap = 0;
+  for (int y = y0 + dy / 3; y <= y1 - dy / 3; y++) right_gap = std::max(right_gap, v.prun(x1, y, dx, paper, LEFT));
+  if (right_gap > dx / 2) return false;
+
+  // The right side: no deep notch at the top, no bulge in the middle.
+  const int top_gap = v.SR(dy / 8);
+  if (top_gap > dx / 2) return false;
+  const int low_gap = v.SR(dy - dy / 8 - 1);
+  if (top_gap + low_gap - 2 * v.SR(dy / 2) < 0) return false;
+
+  const int upper_gap = v.SR(dy / 4);
+  if (upper_gap > dx / 2) return false;
+  for (int y = dy / 4; y < dy - dy / 4 - 1; y++)
+    if (upper_gap + low_gap - 2 * v.SR(y) < -(dx / 16) - 1) return false;
+
+  const int t = v.SR(dy * 6 / 8);
+  if (t > 0 && v.run(dx - t, dy - 1, dy, paper, UP) < dy / 8) return false;
+
+  if (v.prow_cross(y0 + dy / 4) > 2) weight = 90;
+  // These rows reach a quarter width beyond the box.
+  if (v.pcross(x0, x1 + dx / 4, y1 - dy / 4, y1 - dy / 4) > 2 || v.pcross(x0, x1 + dx / 4, y1 - dy / 8, y1 - dy / 8) > 2)
+    lower_weight(weight, 90);
+  if (v.high) lower_weight(weight, 96);
+  if (!v.low) lower_weight(weight, 96);
+
+  setac(v.b, 'g', weight);
+  return weight > 99;
+}
+
+// Sharp s: two strokes across the body, a notch on the right side, a top
+// closed from the stem over two thirds of the width.
+charcode read_sharp_s(const view& v) {
+  const int dx = v.h.dx, dy = v.h.dy, x0 = v.h.x0, x1 = v.h.x1, y0 = v.h.y0, y1 = v.h.y1;
+
+  if (v.prow_cross(y0 + dy / 4) != 2 && v.prow_cross(y0 + dy / 4 + 1) != 2) return NOT_RECOGNIZED;
+
+  // Faults in the body.
+  const int too_many = dy / 16 + 1;
+  int faults = 0;
+  for (int y = y0 + dy / 8; y < y1 - dy / 4; y++) {
+    const int n = v.prow_cross(y);
+    if (y < y1 - dy * 6 / 16 ? n != 2 : n < 2) faults++;
+    if (!v.pink(x0, x0 + dx / 2, y, y)) faults++;
+    if (y < y1 - dy * 5 / 16 && !v.pink(x1 - dx / 2, x1, y, y)) faults++;
+    if (faults >= too_many) return NOT_RECOGNIZED;
+  }
+
+  bool notch = false;
+  for (int y = y0 + dy / 3; y < y1 - dy / 3 && !notch; y++) {
+    const int a = v.prun(x1, y, dx, paper, LEFT);
+    notch = a >= dx / 8 || a + v.prun(x1 - a, y, dx, ink, LEFT) >= dx / 2;
+  }
+  if (!notch) return NOT_RECOGNIZED;
+
+  bool upper_right = false;
+  for (int y = y0 + dy / 5; y < y0 + dy / 3 && !upper_right; y++) upper_right = v.pink(x1 - dx / 6, x1, y, y);
+  if (!upper_right) return NOT_RECOGNIZED;
+
+  bool lower_right = false;
+  for (int y = y0 + dy / 2; y < y1 && !lower_right; y++) lower_right = v.pink(x1 - dx / 6, x1, y, y);
+  if (!lower_right) return NOT_RECOGNIZED;
+
+  for (int y = y1 - dy / 3; y < y1 - dy / 8; y++)
+    if (v.prun(x1, y, dx, paper, LEFT) > dx / 4 && v.pink(x1 - dx / 8, x1 - dx / 8, y, y1)) return NOT_RECOGNIZED;
+
+  // The bottom right corner pixel is ink.
+  if ((v.h.m3 == 0 || !v.low) && v.prun(x1, y1, dx, paper, LEFT) == 0 && v.prun(x1, y1 - dy / 4, dx, paper, LEFT) > dx / 8)
+    return NOT_RECOGNIZED;
+
+  bool three = false;
+  for (int x = x0 + dx / 4; x < x1 - dx / 4 && !three; x++) three = v.pcross(x, x, y0, y1) == 3;
+  if (!three) return NOT_RECOGNIZED;
+
+  const int t = v.run(dx / 2, dy - 1, dy, paper, UP) + dy / 64;
+  bool deeper = false;
+  for (int x = dx / 5; x < dx / 2 && !deeper; x++) deeper = v.run(x, dy - 1, dy, paper, UP) > t;
+  if (!deeper) return NOT_RECOGNIZED;
+
+  // The top is closed from the stem to two thirds of the width.
+  for (int x = x0 + v.SL(dy / 4); x < x1 - dx / 3; x++)
+    if (!v.pink(x, x, y0, y0 + dy / 4)) return NOT_RECOGNIZED;
+
+  if (!v.low && v.pholes(x0, x1, y0, y1) != 0) return NOT_RECOGNIZED;
+
+  setac(v.b, 0xDF, 98);
+  return 0xDF;
+}
+
+// Records c with weight and hands it back as the family's code.
+charcode take(const view& v, charcode c, int weight) {
+  setac(v.b, c, weight);
+  return c;
+}
+
+// The angle brackets of a box at least half as wide as high, or NOT_RECOGNIZED. The
+// runs come from the rows dy/16, ym and dy - dy/16 - 1.
+charcode read_angle(const view& v, int ym, int r1, int r2, int r3, int l1, int l2, int l3) {
+  const int dx = v.h.dx, dy = v.h.dy;
+  int weight = dx > 7 ? 98 : 97;
+  if (dx <= 5) lower_weight(weight, 96);
+  if (2 * dx > JOB->mX && 4 * dx > dy) weight = 98;
+
+  const int upper = ym / 2, lower = dy - ym / 2 - 1;
+  if (l2 == 0 && r1 <= dx / 8 + 1 && r3 <= dx / 8 + 1 && r1 + r3 <= dx / 8 + 1 && r2 >= dx / 2 && l1 >= dx * 3 / 4 &&
+      l3 >= dx * 3 / 4) {
+    // The arms run straight: half way up they are half as far in.
+    if (2 * v.SL(upper) + dx / 16 + 1 < l1) lower_weight(weight, 95);
+    if (2 * v.SL(lower) + dx / 16 + 1 < l3) lower_weight(weight, 95);
+    return take(v, '<', weight);
+  }
+  if (r2 == 0 && l1 <= dx / 8 && l3 <= dx / 8 && l2 >= dx / 2 && r1 >= dx * 3 / 4 && r3 >= dx * 3 / 4) {
+    if (2 * v.SR(upper) + dx / 16 + 1 < r1) lower_weight(weight, 95);
+    if (2 * v.SR(lower) + dx / 16 + 1 < r3) lower_weight(weight, 95);
+    return take(v, '>', weight);
+  }
+  return NOT_RECOGNIZED;
+}
+
+// Slash and backslash from the runs of rows dy/16 (right), 0 (left), dy/2
+// and dy-1; the edges must run smoothly.
+charcode read_slash(const view& v, int r1, int r2, int r3, int l1, int l2, int l3) {
+  const int dx = v.h.dx, dy = v.h.dy;
+  const int step = dx / 6 + 1;
+  for (int y = 0, p = l1; y < dy; y++) {
+    const int t = v.SL(y);
+    if (std::abs(t - p) > step) return NOT_RECOGNIZED;
+    p = t;
+  }
+  for (int y = 0, p = r1; y < dy; y++) {
+    const int t = v.SR(y);
+    if (std::abs(t - p) > step) return NOT_RECOGNIZED;
+    p = t;
+  }
+
+  charcode code = NOT_RECOGNIZED;
+  const bool rises = l1 - (dx - r3) > dx / 4;   // the top lies right of the bottom
+  const bool falls = l3 - (dx - r1) > dx / 4;   // the bottom lies right of the top
+  const bool middle_in = r2 >= dx / 4 && l2 >= dx / 4;
+  if (r1 <= dx / 8 && middle_in && l3 <= dx / 8 && rises) code = take(v, '/', 96);
+  if (l1 <= dx / 8 && middle_in && r3 <= dx / 8 && falls) code = take(v, 0x5C, 96);
+  const bool middle_well_in = r2 > dx / 4 && l2 > dx / 4;
+  if (r1 <= dx / 10 && middle_well_in && l3 <= dx / 10 && rises) return take(v, '/', 99);
+  if (l1 <= dx / 10 && middle_well_in && r3 <= dx / 10 && falls) return take(v, 0x5C, 99);
+  return code;
+}
+
+// Parentheses, angle brackets and slashes: thin strokes, told by where the
+// stroke lies at the top, the middle and the bottom.
+charcode read_bracket_or_slash(const view& v) {
+  const int dx = v.h.dx, dy = v.h.dy;
+
+  // Thin strokes: every row has paper beside it.
+  int k = 0;
+  for (int y = 0; y < dy; y++) {
+    if (v.row_cross(y) != 1) k++;
+    if (v.SL(y) + v.SR(y) < dx * 3 / 8) return NOT_RECOGNIZED;
+  }
+  if (k > 2 || (k > 0 && dy <= 15)) return NOT_RECOGNIZED;
+
+  // The middle of the narrowest rows around half height.
+  int m = dx, yf = dy / 2 - dy / 8, yl = yf;
+  for (int y = dy / 2 - dy / 8; y <= dy / 2 + dy / 8; y++)
+    for (int t : {v.SL(y), v.SR(y)}) {
+      if (t == m) yl = y;
+      if (t < m) {
+        m = t;
+        yf = yl = y;
+      }
+    }
+  const int ym = (yf + yl) / 2;
+
+  const int top = dy / 16, bottom = dy - dy / 16 - 1;
+  int r1 = v.SR(top), r2 = v.SR(ym), r3 = v.SR(bottom);
+  int l1 = v.SL(top), l2 = v.SL(ym), l3 = v.SL(bottom);
+
+  if (dx > dy) {
+    if (r2 == 0 && 3 * l2 > dx && l1 <= dx / 8 && l3 <= dx / 8) return take(v, '>', 98);
+    if (l2 == 0 && 3 * r2 > dx && r1 <= dx / 8 && r3 <= dx / 8) return take(v, '<', 98);
+  }
+  if (dx > 4 && 2 * dx >= dy) {
+    const charcode angle = read_angle(v, ym, r1, r2, r3, l1, l2, l3);
+    if (angle != NOT_RECOGNIZED) return angle;
+  }
+
+  // Measured again: r1 on row dy/16 but l1 on row 0.
+  r1 = v.SR(dy / 16);
+  r2 = v.SR(dy / 2);
+  r3 = v.SR(dy - 1);
+  l1 = v.SL(0);
+  l2 = v.SL(dy / 2);
+  l3 = v.SL(dy - 1);
+  const int h = (v.h.m3 + v.h.m4) / 2 - v.h.m2;
+  const bool tall = 2 * dx < dy && dy >= h;
+
+  if (2 * r2 < r1 + r3 && 2 * l2 > l1 + l3 && tall) return take(v, ')', 98);
+  if (2 * r2 > r1 + r3 && 2 * l2 < l1 + l3 && tall) {
+    // The left edge of the top quarter comes further in somewhere below.
+    int widest = 0;
+    for (int y = 0; y < dy / 4; y++) widest = std::max(widest, v.SL(y));
+    bool further_in = false;
+    for (int i = 0; i < dy / 4 && !further_in; i++) further_in = v.SL(i + dy / 8) < widest;
+    if (!further_in) return NOT_RECOGNIZED;
+    return take(v, '(', 98);
+  }
+  return read_slash(v, r1, r2, r3, l1, l2, l3);
+}
+
+// Square brackets, first form: one stroke per row, full top and bottom
+// bars, a full stem on one side and nothing in the middle of the other.
+charcode read_square_solid(const view& v) {
+  const int dx = v.h.dx, dy = v.h.dy, x0 = v.h.x0, x1 = v.h.x1, y0 = v.h.y0, y1 = v.h.y1;
+  const int weight = v.high ? 98 : 95;
+
+  for (int y = 0; y < dy; y++)
+    if (v.row_cross(y) != 1) return NOT_RECOGNIZED;
+  auto full_row = [&](int y) { return !v.ppaper(x0, x1, y, y); };
+  if (!full_row(y0) && !full_row(y0 + 1)) return NOT_RECOGNIZED;
+  if (!full_row(y1) && !full_row(y1 - 1)) return NOT_RECOGNIZED;
+
+  auto full_column = [&](int x) { return !v.ppaper(x, x, y0, y1); };
+  const int ya = y0 + dy / 4, yb = y1 - dy / 4;
+  if (full_column(x0) || full_column(x0 + 1)) {
+    if (!v.pink(x0 + dx / 2, x1, ya, yb)) return take(v, '[', weight);
+    return NOT_RECOGNIZED;
+  }
+  if ((full_column(x1) || full_column(x1 - 1)) && !v.pink(x0, x1 - dx / 2, ya, yb)) return take(v, ']', weight);
+  return NOT_RECOGNIZED;
+}
+
+// Square brackets, second form: single top and bottom rows, two strokes
+// across the middle rows, the ink on one side of the middle.
+charcode read_square_outlined(const view& v) {
+  const int dx = v.h.dx, dy = v.h.dy, x0 = v.h.x0, x1 = v.h.x1, y0 = v.h.y0, y1 = v.h.y1;
+  const int weight = v.high ? 98 : 95;
+
+  if (v.row_cross(0) != 1 || v.row_cross(dy - 1) != 1) return NOT_RECOGNIZED;
+  if (v.SR(dy / 2) + v.SL(dy / 2) <= dx / 4) return NOT_RECOGNIZED;
+  for (int y = dy / 8; y < dy - dy / 8; y++)
+    if (v.cross(0, dx, y, y) != 2) return NOT_RECOGNIZED;
+
+  if (v.pink((x0 + x1 + 1) / 2, x1, y0 + dy / 8, y1 - dy / 8)) return take(v, '[', weight);
+  if (v.pink(x0, (x0 + x1) / 2, y0 + dy / 8, y1 - dy / 8)) return take(v, ']', weight);
+  return NOT_RECOGNIZED;
+}
+
+charcode read_square(const view& v) {
+  const int dx = v.h.dx, dy = v.h.dy;
+  if (dx > 3 && dy > 4 && dy > 2 * dx) {
+    const charcode c = read_square_solid(v);
+    if (c != NOT_RECOGNIZED) return c;
+  }
+  if (dx > 5 && dy > 7 && 2 * dy > 3 * dx) return read_square_outlined(v);
+  return NOT_RECOGNIZED;
+}
+
+// Curly brackets: one stroke per row, two arms over the half away from the
+// point, the point half way down. closing reads '}', the mirror image of '{'.
+charcode read_brace(const view& v, bool closing) {
+  const int dx = v.h.dx, dy = v.h.dy, y0 = v.h.y0, y1 = v.h.y1;
+  // Column i counted from the point's side: from the left for '{', from the
+  // right for '}'; the runs from that side.
+  auto col = [&](int i) { return closing ? dx - 1 - i : i; };
+  auto from_point = [&](int y) { return closing ? v.SR(y) : v.SL(y); };
+  int weight = v.high ? 99 : 96;
+
+  for (int y = 0; y < dy; y++)
+    if (v.row_cross(y) != 1) return NOT_RECOGNIZED;
+  // The upper and the lower arm over the half away from the point.
+  for (int i = dx - 1; i >= dx - dx / 2; i--)
+    if (v.cross(col(i), col(i), 0, dy - 1) != 2) return NOT_RECOGNIZED;
+  if (v.cross(col(dx - 2), col(dx - 2), dy / 4, dy - dy / 4 - 1) != 0) return NOT_RECOGNIZED;
+  if (v.cross(col(0), col(0), dy / 4, dy - dy / 4 - 1) != 1) return NOT_RECOGNIZED;
+
+  if (from_point(dy - 1) > dx * 3 / 4) lower_weight(weight, 99);
+  if (from_point(0) > dx * 3 / 4) lower_weight(weight, 99);
+  if (v.run(col(1), 0, dy, paper, DOWN) < dy / 2 - 1) lower_weight(weight, 98);
+  if (v.run(col(1), dy - 1, dy, paper, UP) < dy / 2 - 2) lower_weight(weight, 98);
+
+  if (v.run(col(dx - 2), dy - 1, dy, paper, UP) > dy / 4) return NOT_RECOGNIZED;
+  const int xp = closing ? v.h.x1 : v.h.x0;
+  if (v.pink(xp, xp, y0, y0 + dy / 4) || v.pink(xp, xp, y1 - dy / 4, y1)) return NOT_RECOGNIZED;
+  return take(v, closing ? '}' : '{', weight);
+}
+
+// Plus: empty corners and a bar across the middle third.
+bool read_plus(const view& v) {
+  const int dx = v.h.dx, dy = v.h.dy, x0 = v.h.x0, x1 = v.h.x1, y0 = v.h.y0, y1 = v.h.y1;
+  const int a = (dx + 1) / 3 - 1, b = (dy + 1) / 3 - 1, q = (dx + 1) / 4;
+
+  if (v.pink(x0, x0 + a, y0, y0 + b)) return false;
+  if (v.pink(x0, x0 + a, y1 - b, y1)) return false;
+  if (v.pink(x1 - q, x1, y0, y0 + b)) return false;
+  if (v.pink(x1 - a, x1, y1 - b, y1)) return false;
+
+  bool bar = false;
+  for (int y = y0 + b; y <= y1 - b && !bar; y++) bar = !v.ppaper(x0 + dx / 9, x1 - dx / 9, y, y);
+  if (!bar) return false;
+  setac(v.b, '+', 100);
+  return true;
+}
+
+// Dollar: an S with two holes, cut by a stroke from top to bottom.
+bool read_dollar(const view& v) {
+  const int dx = v.h.dx, dy = v.h.dy, x0 = v.h.x0, x1 = v.h.x1, y0 = v.h.y0, y1 = v.h.y1;
+
+  if (v.pholes(x0, x1, y0, y1) != 2) return false;
+  // Empty corners.
+  if (v.pink(x0, x0 + dx / 5, y0, y0 + dy / 18)) return false;
+  if (v.pink(x0, x0 + dx / 9, y1 - dy / 23, y1)) return false;
+  if (v.pink(x1 - dx / 9, x1, y0, y0 + dy / 18)) return false;
+  if (v.pink(x1 - dx / 5, x1, y1 - dy / 23, y1)) return false;
+  // The S: ink upper left and lower right.
+  if (!v.pink(x0, x0 + dx / 3, y0 + dy / 3, y0 + dy / 2)) return false;
+  if (!v.pink(x1 - dx / 3, x1, y1 - dy / 2, y1 - dy / 3)) return false;
+
+  const int xt = x0 + v.prun(x0, y0, dx, paper, RIGHT);
+  if (xt < x0 + dx / 3 || xt > x1 - dx / 5) return false;
+  const int xb = x0 + v.prun(x0, y1, dx, paper, RIGHT);
+  if (xb < x0 + dx / 5 || xb > xt) return false;
+  for (int y = y0; y <= y1; y++)
+    if (!v.pink(xb, xt + 2, y, y)) return false;
+  setac(v.b, '$', 100);
+  return true;
+}
+
+}  // namespace
+
+charcode ocr0p9(box* b, pixmap* shape, int cs) {
+  const rule_head h = read_head(b);
+  const view v{h, b, b->image, shape, cs, flag_high(h), flag_low(h)};
+  const int dx = h.dx, dy = h.dy;
+  charcode code = NOT_RECOGNIZED;
+  auto keep = [&code](charcode c) {
+    if (c != NOT_RECOGNIZED) code = c;
+  };
+  auto code_free = [&code] { return code == NOT_RECOGNIZED; };
+
+  if (dx > 2 && dy > 4 && read_g(v)) return 'g';
+  if (v.high && dx > 3 && dy > 6) keep(read_sharp_s(v));
+  if (dx > 2 && dy > 4) keep(read_bracket_or_slash(v));
+  if (code_free()) keep(read_square(v));
+  if (dx > 4 && dy > 5 && 2 * dy > 3 * dx) {
+    keep(read_brace(v, false));
+    keep(read_brace(v, true));
+  }
+  if (code_free() && dx > 4 && dy > 4 && read_plus(v)) return '+';
+  if (code_free() && dx > 3 && dy > 5 && read_dollar(v)) return '$';
+
+  if (dx > 4 && dy > 6 && read_ampersand(v)) code = '&';
+  if (code_free() && dx > 7 && dy > 7 && read_ampersand_loops(v)) return '&';
+  if (code_free() && dx > 3 && dy > 5 && read_question(v)) return '?';
+  if (dy > 4 && dy > 2 * dx) read_exclamation(v);
+
+  // The remaining signs only add candidates, so they run only while no
+  // code was set.
+  if (!code_free()) return code;
+  if (dx > 4 && dy > 4) read_asterisk_five(v);
+  if (dx > 4 && dy > 4) read_asterisk_six(v);
+  if (dx > 5 && dy > 7) read_at(v);
+  if (v.high && dx > 4 && dy > 15) read_section(v);
+  return code;
+}

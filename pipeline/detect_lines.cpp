@@ -11,7 +11,7 @@
 #include "engine/measures.h"
 #include "pipeline/box_range.h"
 #include "pipeline/detect.h"
-#include "pipeline/pending.h"
+#include "pipeline/zoning.h"
 
 namespace {
 

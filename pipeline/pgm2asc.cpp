@@ -11,9 +11,12 @@
 #include "core/otsu.h"
 #include "core/output.h"
 #include "core/pcx.h"
+#include "patterns/barcode.h"
+#include "patterns/database.h"
 #include "pipeline/context.h"
 #include "pipeline/detect.h"
 #include "pipeline/divide.h"
+#include "pipeline/glue.h"
 #include "pipeline/lineinfo.h"
 #include "pipeline/lines.h"
 #include "pipeline/passes.h"
@@ -22,6 +25,7 @@
 #include "pipeline/pitch.h"
 #include "pipeline/remove.h"
 #include "pipeline/scan.h"
+#include "pipeline/serifs.h"
 #include "pipeline/spaces.h"
 
 namespace {

@@ -250,7 +250,7 @@ TEST(DetectTextLines, ZoningModeAnnouncesItself) {
     int mode;
     const char* err;
   };
-  for (const row& r : {row{0, "# scanning lines  - lines= 1\n"}, row{MODE_ZONING, "# scanning lines (zoning)  - lines= 1\n"}}) {
+  for (const row& r : {row{0, "# scanning lines  - lines= 1\n"}, row{MODE_ZONING, "# scanning lines (zoning) \n# r= 0  i=0 box detected at   10  100  230   41 - lines= 1\n"}}) {
     page_job t(1000, 400);
     add_text_line(t, 0, 0);
     t.job.verbose = VERBOSE_INFO;

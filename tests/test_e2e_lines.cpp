@@ -138,13 +138,17 @@ TEST(EndToEnd, SkewedPagePrintsTheLinesOfItsStraightTwin) {
   struct row {
     std::string page;
     const char* degrees;
+    const char* space_width;  // "0": measured
   };
+  // One line gives the pitch measure too few gaps to tell proportional from
+  // fixed pitch (the glued i and j dots tip it to fixed pitch), so the
+  // one-line fixture runs with the space width pinned.
   const row rows[] = {
-      {"dev/dev02-liberationmono-12pt-300dpi-clean.pgm.gz", "1"},
-      {"dev/dev02-liberationmono-12pt-300dpi-clean.pgm.gz", "-1"},
-      {"fixtures/line.pgm", "1"},
-      {"fixtures/line.pgm", "-1"},
-      {"fixtures/line.pgm", "-2"},
+      {"dev/dev02-liberationmono-12pt-300dpi-clean.pgm.gz", "1", "0"},
+      {"dev/dev02-liberationmono-12pt-300dpi-clean.pgm.gz", "-1", "0"},
+      {"fixtures/line.pgm", "1", "16"},
+      {"fixtures/line.pgm", "-1", "16"},
+      {"fixtures/line.pgm", "-2", "16"},
   };
   temp_dir dir;
   for (const row& r : rows) {
@@ -157,8 +161,8 @@ TEST(EndToEnd, SkewedPagePrintsTheLinesOfItsStraightTwin) {
       write_file(plain, read_file(straight));
     }
     ASSERT_TRUE(run_to_file({"pnmrotate", r.degrees, plain}, skewed));
-    const std::vector<std::string> want = non_blank_lines(tarvik({"-m", engine_off, plain}).out);
-    const std::vector<std::string> got = non_blank_lines(tarvik({"-m", engine_off, skewed}).out);
+    const std::vector<std::string> want = non_blank_lines(tarvik({"-m", engine_off, "-s", r.space_width, plain}).out);
+    const std::vector<std::string> got = non_blank_lines(tarvik({"-m", engine_off, "-s", r.space_width, skewed}).out);
     ASSERT_FALSE(want.empty());
     ASSERT_EQ(got.size(), want.size());
     for (std::size_t i = 0; i < want.size(); i++) EXPECT_EQ(words(got[i]), words(want[i])) << "line " << i + 1;

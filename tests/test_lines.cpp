@@ -382,11 +382,11 @@ TEST(LeastLineIndent, SkipsSpaceAndNewlineBoxes) {
   job_record job{};
   job_init(&job);
   JOB = &job;
-  struct Spec {
+  struct Placed {
     int x0, y0, num;
   };
-  const Spec specs[] = {{5, 0, -1}, {100, 300, 1}, {40, 900, -1}, {120, 500, 2}, {99, 100, 3}};
-  for (const Spec& s : specs) {
+  const Placed placed[] = {{5, 0, -1}, {100, 300, 1}, {40, 900, -1}, {120, 500, 2}, {99, 100, 3}};
+  for (const Placed& s : placed) {
     box* b = malloc_box(nullptr);
     b->x0 = s.x0;
     b->y0 = s.y0;

@@ -1,0 +1,255 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/candidates.h"
+#include "engine/families.h"
+#include "engine_page.h"
+#include "run_support.h"
+
+namespace {
+
+using engine_test::fixture;
+using engine_test::page_job;
+using engine_test::shape_copy;
+using entry = std::pair<charcode, int>;
+
+std::vector<entry> list_of(const box& b) {
+  std::vector<entry> v;
+  for (int i = 0; i < b.cand_count; i++) v.emplace_back(b.cand_code[i], b.cand_weight[i]);
+  return v;
+}
+
+struct glyph_box {
+  int x, y, w, h;
+};
+
+// The ink box of one glyph from a sheet's box list.
+glyph_box glyph_in(const std::string& font, char glyph) {
+  std::ifstream in(fixture("glyphs-" + font + ".box"));
+  std::string line;
+  std::getline(in, line);  // comment line
+  while (std::getline(in, line)) {
+    std::istringstream s(line);
+    char c = 0;
+    glyph_box g{};
+    if (s >> c >> g.x >> g.y >> g.w >> g.h && c == glyph) return g;
+  }
+  return glyph_box{0, 0, 0, 0};
+}
+
+// Line rows of the digit row of a glyph sheet (cell row 0, rows 0..55):
+// m1 and m3 are the top and bottom rows of H (cell row 1, minus 56), m2 the
+// top row of x and m4 the bottom row of p (cell row 4, minus 224), read
+// from each sheet's box list.
+struct sheet_font {
+  const char* font;
+  int m1, m2, m3, m4;
+  const char* reads;  // per digit 0..9: the digit, or '_' when not read
+};
+
+const std::vector<sheet_font> sheet_fonts = {
+    {"dejavusans", 22, 30, 52, 61, "0123456789"},
+    {"dejavuserif", 22, 31, 52, 61, "0123456789"},
+    {"freeserif", 25, 34, 52, 61, "0123456789"},
+    // Its zero carries a dot: one hole round it (the inner-stroke zero needs
+    // two) and ink in the middle column (the open zero needs paper there).
+    {"liberationmono", 25, 30, 52, 61, "_123456789"},
+    {"liberationsans", 24, 30, 52, 61, "0123456789"},
+    {"liberationserif", 25, 34, 52, 61, "0123456789"},
+};
+
+struct digit_run {
+  charcode result;
+  box b;
+};
+
+digit_run run_glyph(page_job& page, const std::string& font, char digit, int m1, int m2, int m3, int m4,
+                    int dots = 0) {
+  const glyph_box g = glyph_in(font, digit);
+  box b = page.make_box(g.x, g.y, g.x + g.w - 1, g.y + g.h - 1, m1, m2, m3, m4);
+  b.dots = dots;
+  shape_copy shape(b);
+  const charcode r = ocr0n(&b, &shape.p, engine_test::CS);
+  return {r, b};
+}
+
+// Every clean digit of the six sheets is the best candidate with a weight
+// that makes it the box's code (above 95); a 3 always ends the family with
+// '3'.
+TEST(Ocr0n, ReadsTheDigitRowOfEveryGlyphSheet) {
+  for (const sheet_font& f : sheet_fonts) {
+    page_job page(10, 10);
+    ASSERT_TRUE(page.load_pbm(fixture(std::string("glyphs-") + f.font + ".pbm"))) << f.font;
+    for (char digit = '0'; digit <= '9'; digit++) {
+      const std::string what = std::string(f.font) + " " + digit;
+      digit_run run = run_glyph(page, f.font, digit, f.m1, f.m2, f.m3, f.m4);
+      if (f.reads[digit - '0'] == '_') {
+        EXPECT_EQ(testac(&run.b, digit), 0) << what;
+        continue;
+      }
+      ASSERT_GT(run.b.cand_count, 0) << what;
+      EXPECT_EQ(run.b.cand_code[0], digit) << what;
+      EXPECT_GE(run.b.cand_weight[0], 96) << what;
+      if (digit == '3') {
+        EXPECT_EQ(run.result, '3') << what;
+      }
+    }
+  }
+}
+
+// The line flags and the mark count on single DejaVu Sans digits. With the
+// sheet's rows each of these is recorded with 100 (no lowering step of its
+// rule applies to these bitmaps); a line with taller capitals (m1 14, m2 22)
+// leaves the top short of high.
+TEST(Ocr0n, LineFlagsAndMarksDecideWeightAndEnd) {
+  struct flag_case {
+    const char* what;
+    char digit;
+    int m1, m2, dots;
+    std::vector<entry> expected;  // the digit's own candidate
+    int result;                   // -1: anything but the digit
+  };
+  const std::vector<flag_case> cases = {
+      // 5 with 100 ends the family at once
+      {"5 high", '5', 22, 30, 0, {{'5', 100}}, '5'},
+      // not high: 100*98/100, the family goes on
+      {"5 not high", '5', 14, 22, 0, {{'5', 98}}, -1},
+      {"2 high", '2', 22, 30, 0, {{'2', 100}}, '2'},
+      // not high: 100*80/100
+      {"2 not high", '2', 14, 22, 0, {{'2', 80}}, -1},
+      // a mark above it: 100*98/100
+      {"2 with a mark", '2', 22, 30, 1, {{'2', 98}}, -1},
+      // nothing in the 3 rule lowers the weight, and it always returns '3'
+      {"3 not high", '3', 14, 22, 0, {{'3', 100}}, '3'},
+      // an accepted 1 does not end the family; no other rule takes it
+      {"1 high", '1', 22, 30, 0, {{'1', 100}}, NOT_RECOGNIZED},
+      // exactly one mark above the body: never a 1
+      {"1 with a mark", '1', 22, 30, 1, {}, NOT_RECOGNIZED},
+  };
+  page_job page(10, 10);
+  ASSERT_TRUE(page.load_pbm(fixture("glyphs-dejavusans.pbm")));
+  for (const auto& t : cases) {
+    digit_run run = run_glyph(page, "dejavusans", t.digit, t.m1, t.m2, 52, 61, t.dots);
+    const int weight = testac(&run.b, t.digit);
+    const std::vector<entry> own = weight ? std::vector<entry>{{t.digit, weight}} : std::vector<entry>{};
+    EXPECT_EQ(own, t.expected) << t.what;
+    if (t.result >= 0) {
+      EXPECT_EQ(run.result, t.result) << t.what;
+    } else {
+      EXPECT_NE(run.result, t.digit) << t.what;
+    }
+    if (t.digit == '1') {
+      EXPECT_EQ(list_of(run.b), t.expected) << t.what;
+    }
+  }
+}
+
+// Zeros drawn by hand, each at (5, 10) on a white page. High rows: m1 8,
+// m2 12 (2*y0 = 20 <= 20); not high: m1 4, m2 8. m3 is the box's bottom
+// row and m4 four rows lower, so no box is low.
+TEST(Ocr0n, ZerosDrawnByHand) {
+  struct zero_case {
+    const char* what;
+    std::vector<std::string> rows;
+    bool high;
+    std::vector<entry> expected;  // the whole list, or only '0' when partial
+    bool whole_list;
+  };
+  const std::vector<std::string> tiny_ring = {
+      ".#.",
+      "#.#",
+      "#.#",
+      ".#.",
+  };
+  const std::vector<std::string> square_left_corner = {
+      "####.",
+      "#...#",
+      "#...#",
+      "#...#",
+      "#...#",
+      ".####",
+  };
+  const std::vector<std::string> barred = {
+      ".#####.",
+      "#.....#",
+      "#.....#",
+      "#.....#",
+      "#######",
+      "#.....#",
+      "#.....#",
+      "#.....#",
+      ".#####.",
+  };
+  const std::vector<zero_case> cases = {
+      // 3 x 4: only the open zero rule's size condition holds; a clean
+      // open zero is recorded with at most 99
+      {"tiny ring high", tiny_ring, true, {{'0', 99}}, true},
+      // 100*95/100
+      {"tiny ring not high", tiny_ring, false, {{'0', 95}}, true},
+      // square top left, rounded top right: 100*98/100*98/100 = 96
+      {"square corner high", square_left_corner, true, {{'0', 96}}, false},
+      // and then *95/100 = 91
+      {"square corner not high", square_left_corner, false, {{'0', 91}}, false},
+      // two holes, three crossings of the middle column: the zero with an
+      // inner stroke, 100; the 8 rule also takes it, 100*98/100 (its row 1
+      // is crossed twice)
+      {"barred high", barred, true, {{'0', 100}, {'8', 98}}, true},
+      // zero 90; the 8 lowered once more, 98*99/100 (its top lies above m2)
+      {"barred not high", barred, false, {{'8', 97}, {'0', 90}}, true},
+  };
+  for (const auto& t : cases) {
+    page_job page(40, 40);
+    page.draw(5, 10, t.rows);
+    const int bottom = 10 + static_cast<int>(t.rows.size()) - 1;
+    box b = page.box_around(5, 10, t.rows, t.high ? 8 : 4, t.high ? 12 : 8, bottom, bottom + 4);
+    shape_copy shape(b);
+    EXPECT_EQ(ocr0n(&b, &shape.p, engine_test::CS), NOT_RECOGNIZED) << t.what;
+    if (t.whole_list) {
+      EXPECT_EQ(list_of(b), t.expected) << t.what;
+    } else {
+      EXPECT_EQ(testac(&b, '0'), t.expected[0].second) << t.what;
+    }
+  }
+}
+
+// With -n only the punctuation rules, the accent search and the digit
+// family run: the digits of a line and of a glyph sheet's digit row come
+// out, and no letter does.
+TEST(Ocr0n, OnlyNumbersReadsDigitsEndToEnd) {
+  struct page_case {
+    const char* page;
+    int line;              // output line to look at
+    const char* expected;  // that line without blanks ends with this
+    bool whole;            // ... or is exactly this
+  };
+  const std::vector<page_case> cases = {
+      // the truth's line ends with the word "1234567890."
+      {"line.pbm", 0, "1234567890.", false},
+      // the sheet's first row of glyphs is 0 to 9
+      {"glyphs-dejavusans.pbm", 0, "0123456789", true},
+  };
+  for (const auto& t : cases) {
+    const test_support::run_result r = test_support::run_program({TARVIK_BINARY, "-n", "1", fixture(t.page)});
+    ASSERT_EQ(r.status, 0) << t.page << r.err;
+    std::vector<std::string> lines;
+    std::istringstream out(r.out);
+    for (std::string l; std::getline(out, l);) lines.push_back(l);
+    ASSERT_GT(lines.size(), static_cast<std::size_t>(t.line)) << t.page;
+    std::string text = lines[t.line];
+    text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
+    const std::string want = t.expected;
+    ASSERT_GE(text.size(), want.size()) << t.page << ": " << text;
+    EXPECT_EQ(t.whole ? text : text.substr(text.size() - want.size()), want) << t.page << ": " << text;
+    EXPECT_EQ(std::count_if(r.out.begin(), r.out.end(), [](unsigned char c) { return std::isalpha(c); }), 0)
+        << t.page << ": " << r.out;
+  }
+}
+
+}  // namespace
