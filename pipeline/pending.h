@@ -3,6 +3,3 @@
 #pragma once
 
 #include "core/pixel.h"
-
-int divide_vert_glued_boxes(pixmap* page, int mode);
-int try_to_divide_boxes(pixmap* page, int mode);

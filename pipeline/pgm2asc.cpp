@@ -15,6 +15,7 @@
 #include "patterns/database.h"
 #include "pipeline/context.h"
 #include "pipeline/detect.h"
+#include "pipeline/divide.h"
 #include "pipeline/glue.h"
 #include "pipeline/lineinfo.h"
 #include "pipeline/lines.h"
