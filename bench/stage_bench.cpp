@@ -18,7 +18,6 @@
 #include "core/pnm.h"
 #include "pipeline/detect.h"
 #include "pipeline/lineinfo.h"
-#include "pipeline/pending.h"
 #include "pipeline/remove.h"
 #include "pipeline/scan.h"
 

@@ -21,7 +21,6 @@
 #include "pipeline/lines.h"
 #include "pipeline/passes.h"
 #include "pipeline/pictures.h"
-#include "pipeline/pending.h"
 #include "pipeline/pitch.h"
 #include "pipeline/remove.h"
 #include "pipeline/scan.h"
