@@ -6,7 +6,7 @@
 # Usage: tests/soak.sh [build dir with -DTARVIK_SANITIZE=ON]
 set -uo pipefail
 cd "$(dirname "$0")/.."
-bin="${1:-build-asan}/tarvik"
+bin="$(realpath -m "${1:-build-asan}")/tarvik"
 [ -x "$bin" ] || { echo "soak: no $bin (build with tools/build build-asan -DTARVIK_SANITIZE=ON)" >&2; exit 2; }
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
