@@ -168,6 +168,176 @@ TEST(Ocr0p9, FindsTheDotBelowTheBox) {
   check({"exclamation mark, no line", bar, {0, 0, 0, 0, true}, 20, NOT_RECOGNIZED, {}}, bar_dot, Y + 12);
 }
 
+
+// Round brackets 5 x 16 with a straight left (right) side over rows 4-11.
+const picture open_round = {
+    "...##", "..##.", "..#..", ".##..", "##...", "#....", "#....", "#....",
+    "#....", "#....", "#....", "##...", ".##..", "..#..", "..##.", "...##",
+};
+picture mirrored(const picture& p) {
+  picture m;
+  for (const auto& row : p) m.emplace_back(row.rbegin(), row.rend());
+  return m;
+}
+// Curly bracket 6 x 16: arms in column 3, the point in rows 7-8.
+const picture open_curly = {
+    "....##", "...#..", "...#..", "...#..", "...#..", "...#..", "..#...", "##....",
+    "##....", "..#...", "...#..", "...#..", "...#..", "...#..", "...#..", "....##",
+};
+// Dollar 9 x 16: an S with its bowls closed by the stroke in column 4.
+const picture dollar = {
+    "....#....", "..#####..", ".##.#.##.", "##..#....", "##..#....", "##..#....", ".##.#....", "..#####..",
+    "....#.##.", "....#..##", "....#..##", "....#..##", "##..#..##", ".##.#.##.", "..#####..", "....#....",
+};
+// Sharp s 8 x 16: the stem in columns 0-1, the notch at rows 6-7, the lower
+// bowl open towards the stem at the bottom (column 2 of row 14).
+const picture sharp_s = {
+    "..####..", ".##..##.", "##....##", "##....##", "##....##", "##...##.", "##..##..", "##..##..",
+    "##...##.", "##....##", "##....##", "##....##", "##....##", "##...##.", "##.###..", "##......",
+};
+// Ampersand 12 x 11 with an open top right: a small loop over a wider one,
+// the arm at the right of rows 5-6 and the tail in rows 8-10.
+const picture ampersand_open = {
+    "...####.....", "..##..##....", "..##..##....", "...####.....", "..##.##.....", ".##...##..##",
+    "##.....####.", "##......##..", "##.....####.", ".##...##..##", "..#####....#",
+};
+// Ampersand 12 x 16 with the arm raised to the top right (row 4).
+const picture ampersand_arm = {
+    "..###.......", ".#...#......", ".#...#......", ".#...#......", ".#...#....##", "..#.#.....#.",
+    "...#......#.", "..#.###..#..", "#.#....#.#..", "##.....###..", "#.......#...", "#.......#...",
+    "#.......#...", "#.......#...", ".#.....##...", "..######....",
+};
+// Asterisks 9 x 9: five arms from the centre row 3 (the legs drawn as the
+// lines to (2,8) and (6,8)), six arms along column 4 and the lines between
+// (0,1), (8,6) and (0,6), (8,1).
+const picture asterisk_five = {
+    "....#....", "....#....", "....#....", "#########", "....#....",
+    "...#.#...", "...#.#...", "..#...#..", "..#...#..",
+};
+const picture asterisk_six = {
+    "....#....", "#...#...#", ".##.#.##.", "...###...", "...###...",
+    ".##.#.##.", "#...#...#", "....#....", "....#....",
+};
+// At sign 12 x 12: an outer ring open at the lower right round an a whose
+// stem is column 8.
+const picture at_sign = {
+    "...######...", ".##......##.", "#..........#", "#...####...#", "#..#....#..#", "#..#....#..#",
+    "#..#....#..#", "#..#....#..#", "#...#####..#", "#.........#.", ".##.........", "...######...",
+};
+// Section sign 8 x 20: a hook at the top, a ring in rows 5-14, a hook at
+// the bottom.
+const picture section = {
+    "..####..", ".#....#.", ".#......", ".#......", "..#.....", "..##....", ".#..#...",
+    "#....#..", "#.....#.", "#......#", "#......#", ".#.....#", "..#....#", "...#..#.",
+    "....##..", "......#.", "......#.", "......#.", ".#....#.", "..####..",
+};
+
+// Each sign worked through the family's rules in order (TALL: high, not
+// low; SMALL: neither).
+// '(' : every row one thin stroke; the narrowest rows 6-10 give ym 8; not
+// as wide as half the height, so no angle; on rows 1, 8, 15 (right) and 0,
+// 8, 15 (left) r 1 4 0, l 3 0 3: the right side is deepest in the middle,
+// the left shallowest, 2*5 < 16 >= h = 14; the top quarter's widest left
+// run 3 (row 0) is undercut at row 2: '(' 98. The curly rule then finds two
+// arms in columns 3-4 and the point in column 0, but ink in column 0 at row
+// 4, within the top quarter: no '{'. The mirror image gives ')' 98.
+// '{' : as a round bracket r 2 4 0, l 4 0 4 and h 14 give '(' 98; then
+// every row one stroke, columns 3-5 crossed twice, column 4 clear and
+// column 0 crossed once over rows 4-11, runs of 7 paper down and up column
+// 1 (not below 7 and 6), column 0 clear in the top and bottom quarters:
+// '{' 99, the family's code. Not high: h = dy + 4 is above dy, so no '(',
+// and '{' 96. The mirror image likewise.
+// '$' : two holes, empty corners, ink upper left and lower right, the
+// stroke at column 4 in the top row (within 3..7) and the bottom row
+// (within 1..4) and ink in columns 4..6 of every row: '$' 100, which ends
+// the family. Before it the sharp s finds rows 2 and 7 not crossed twice,
+// the thin-stroke rule row 2 crossed three times.
+// sharp s: rows 4 and 2-10 crossed twice with ink on both halves, the
+// notch at row 5 (1 >= 8/8), ink at the right of rows 3 and 8, column 4
+// crossed three times, column 2 open from the bottom up to row 1 (deeper
+// than the 1 of column 4), the top closed over columns 0-4, no hole: 0xDF
+// 98, the family's code. The g rule finds no paper run from the left.
+// '&' open: top right clear, column 6 inked at the top, a = min(2, 2),
+// b = min(1, 0), the waist 3 in: 2*3 - 2 - 0 > 0; two holes, both within
+// columns 0-8; column 11 crossed twice below row 2; row 8 crossed twice:
+// '&' 99, 97 when not high (x 98/100). The dollar rule, finding the two
+// holes too, stops at the ink in the bottom right corner.
+// '&' with the arm up: rows 4, 8, 12, 15 crossed 3, 4 (2 of them right of
+// column 6), 2, 1 times; column 0 once, column 4 four times, column 9 clear
+// over rows 0-2; columns 4, 6 and 7 once each in rows 12-15; one hole in
+// columns 0-5 and one in columns 1-8 above row 12: '&' 100, which ends the
+// family. The open form stops at the arm's ink in the top right.
+// five-armed '*' : the diagonal from the top left corner crosses once, row
+// 8 twice; the upper arm, row 3 and both legs are all ink, (4,8) and both
+// upper corners paper: '*' 96. The g rule, crossed three times on its
+// slant, finds no hole above row 5.
+// six-armed '*' : rows 1 and 6 crossed three times, both side columns
+// twice, row 4 once and clear of columns 0-1 and 7-8, both diagonals and
+// column 4 all ink: '*' 98. The five-armed rule finds row 8 crossed once.
+// '@' : rows 6 and column 4 (dx*6/16) crossed four times, twice on either
+// side of the crossing, one hole over the box and one in the inner
+// rectangle: 0x40 99. The second ampersand form matches the crossings up to
+// column 9, which is inked in row 1.
+// section sign: row 15 clear of columns 0-4 and inked in 6-7, row 5 inked
+// in 0-2 and clear of 4-7, column 4 inked in the top and bottom quarters
+// and crossed four times, row 10 crossed twice, one hole in rows 5-14:
+// 0xA7 96, and the family still returns nothing.
+TEST(Ocr0p9, ReadsDrawnBracketsAndSigns) {
+  const picture close_round = mirrored(open_round);
+  const picture close_curly = mirrored(open_curly);
+  const std::vector<drawn_case> cases = {
+      {"open round bracket", open_round, TALL, 20, '(', {{'(', 98}}},
+      {"close round bracket", close_round, TALL, 20, ')', {{')', 98}}},
+      {"open curly bracket", open_curly, TALL, 20, '{', {{'{', 99}, {'(', 98}}},
+      {"close curly bracket", close_curly, TALL, 20, '}', {{'}', 99}, {')', 98}}},
+      {"open curly bracket, not high", open_curly, SMALL, 20, '{', {{'{', 96}}},
+      {"close curly bracket, not high", close_curly, SMALL, 20, '}', {{'}', 96}}},
+      {"dollar", dollar, TALL, 20, '$', {{'$', 100}}},
+      {"sharp s", sharp_s, TALL, 20, 0xDF, {{0xDF, 98}}},
+      {"ampersand, open top right", ampersand_open, TALL, 20, '&', {{'&', 99}}},
+      {"ampersand, open top right, not high", ampersand_open, SMALL, 20, '&', {{'&', 97}}},
+      {"ampersand, raised arm", ampersand_arm, TALL, 20, '&', {{'&', 100}}},
+      {"asterisk, five arms", asterisk_five, SMALL, 20, NOT_RECOGNIZED, {{'*', 96}}},
+      {"asterisk, six arms", asterisk_six, SMALL, 20, NOT_RECOGNIZED, {{'*', 98}}},
+      {"commercial at", at_sign, SMALL, 20, NOT_RECOGNIZED, {{0x40, 99}}},
+      {"section sign", section, TALL, 20, NOT_RECOGNIZED, {{0xA7, 96}}},
+  };
+  for (const auto& t : cases) check(t);
+}
+
+// Near misses: each shape differs from a sign above in the one feature its
+// rule guards, and no rule of the family takes it.
+// - The round bracket on a line whose h (from m2 to half way down the
+//   descender) is 18, above its height 16.
+// - The dollar with its top pixel moved to column 2, left of the middle
+//   third.
+// - The sharp s with its lower bowl closed onto the stem (a B-like shape):
+//   no column left of the middle is open deeper from the bottom.
+// - The five-armed asterisk with the legs joined at the bottom: (4,8) is
+//   ink.
+// - The at sign with its outer ring closed: two holes.
+// - The section sign not reaching high.
+TEST(Ocr0p9, RejectsNearMisses) {
+  picture dollar_shifted = dollar;
+  dollar_shifted[0] = "..#......";
+  picture sharp_closed = sharp_s;
+  sharp_closed[14] = "######..";
+  picture asterisk_joined = asterisk_five;
+  asterisk_joined[8] = "..#####..";
+  picture at_closed = at_sign;
+  at_closed[10] = ".##.......#.";
+  at_closed[11] = "...#######..";
+  const std::vector<drawn_case> cases = {
+      {"round bracket, line too deep", open_round, {0, 1, 0, 8}, 20, NOT_RECOGNIZED, {}},
+      {"dollar, stroke off the middle", dollar_shifted, TALL, 20, NOT_RECOGNIZED, {}},
+      {"sharp s, bowl closed", sharp_closed, TALL, 20, NOT_RECOGNIZED, {}},
+      {"asterisk, legs joined", asterisk_joined, SMALL, 20, NOT_RECOGNIZED, {}},
+      {"at sign, ring closed", at_closed, SMALL, 20, NOT_RECOGNIZED, {}},
+      {"section sign, not high", section, SMALL, 20, NOT_RECOGNIZED, {}},
+  };
+  for (const auto& t : cases) check(t);
+}
+
 }  // namespace
 
 namespace {
