@@ -14,3 +14,15 @@ rule_head read_head(const box* b) {
   h.m4 = b->m4;
   return h;
 }
+
+rule_view read_view(box* b, const pixmap* shape, int cs) {
+  rule_view v;
+  static_cast<rule_head&>(v) = read_head(b);
+  v.b = b;
+  v.page = b->image;
+  v.shape = shape;
+  v.cs = cs;
+  v.high = flag_high(v);
+  v.low = flag_low(v);
+  return v;
+}
