@@ -14,14 +14,7 @@
 namespace {
 
 constexpr charcode MICRO = 0xB5;
-constexpr int REJECTED = -1;
-
-// A block's outcome: the letter it read and its weight, or REJECTED.
-struct verdict {
-  charcode letter;
-  int weight;
-};
-constexpr verdict reject{NOT_RECOGNIZED, REJECTED};
+using namespace letter_block;  // verdict, reject (rules.h)
 
 // The box as the blocks read it (rules.h) with this family's margins of
 // a row or a column of the shape.

@@ -11,14 +11,7 @@
 
 namespace {
 
-constexpr int REJECTED = -1;
-
-// A block's outcome: the letter it read and its weight, or REJECTED.
-struct verdict {
-  charcode letter;
-  int weight;
-};
-constexpr verdict reject{NOT_RECOGNIZED, REJECTED};
+using namespace letter_block;  // verdict, reject, recorded (rules.h)
 
 // The box as the blocks read it (rules.h) with this family's margins of
 // a row or a column of the shape.
@@ -374,12 +367,6 @@ verdict read_G(const glyph& g) {
   if (!g.high) lower_weight(weight, 90);
   if (g.low) lower_weight(weight, 90);
   return {'G', weight};
-}
-
-bool recorded(box* b, const verdict& v) {
-  if (v.weight == REJECTED) return false;
-  setac(b, v.letter, v.weight);
-  return true;
 }
 
 }  // namespace

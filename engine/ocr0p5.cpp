@@ -12,14 +12,7 @@
 
 namespace {
 
-constexpr int REJECTED = -1;
-
-// A block's outcome: the letter it read and its weight, or REJECTED.
-struct verdict {
-  charcode letter;
-  int weight;
-};
-constexpr verdict reject{NOT_RECOGNIZED, REJECTED};
+using namespace letter_block;  // verdict, reject, recorded (rules.h)
 
 // The box as the blocks read it (rules.h) with this family's margins of
 // a row or a column of the shape.
@@ -27,7 +20,6 @@ struct glyph : rule_view {
   int L(int y) const { return run(0, y, dx, paper, RIGHT); }      // left margin of row y
   int R(int y) const { return run(dx - 1, y, dx, paper, LEFT); }  // right margin of row y
   int T(int x) const { return run(x, 0, dy, paper, DOWN); }       // top margin of column x
-
 };
 
 // A point on the page moved by colour-steered walks within the box.
@@ -36,13 +28,6 @@ struct walker {
   int x, y;
   void walk(int on_paper, int on_ink) { turmite(g->page, &x, &y, g->x0, g->x1, g->y0, g->y1, g->cs, on_paper, on_ink); }
 };
-
-// Records the block's candidate; true when the block read its letter.
-bool recorded(box* b, const verdict& v) {
-  if (v.weight == REJECTED) return false;
-  setac(b, v.letter, v.weight);
-  return true;
-}
 
 // Whether the test holds for some value from `from` to `to`, both included.
 template <typename Test>

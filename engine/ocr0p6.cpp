@@ -12,14 +12,7 @@
 
 namespace {
 
-constexpr int REJECTED = -1;
-
-// A block's outcome: the letter it read and its weight, or REJECTED.
-struct verdict {
-  charcode letter;
-  int weight;
-};
-constexpr verdict reject{NOT_RECOGNIZED, REJECTED};
+using namespace letter_block;  // verdict, reject, recorded (rules.h)
 
 // The box as the blocks read it (rules.h) with this family's margins of
 // a row or a column of the shape.
@@ -47,13 +40,6 @@ struct walker {
   int x, y;
   void walk(int on_paper, int on_ink) { turmite(g->page, &x, &y, g->x0, g->x1, g->y0, g->y1, g->cs, on_paper, on_ink); }
 };
-
-// Records the block's candidate; true when the block read its letter.
-bool recorded(box* b, const verdict& v) {
-  if (v.weight == REJECTED) return false;
-  setac(b, v.letter, v.weight);
-  return true;
-}
 
 charcode cased(const glyph& g, char small, char capital) {
   return static_cast<charcode>(g.high ? capital : small);

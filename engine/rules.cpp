@@ -1,5 +1,7 @@
 #include "engine/rules.h"
 
+#include "engine/candidates.h"
+
 rule_head read_head(const box* b) {
   rule_head h;
   h.x0 = b->x0;
@@ -25,4 +27,10 @@ rule_view read_view(box* b, const pixmap* shape, int cs) {
   v.high = flag_high(v);
   v.low = flag_low(v);
   return v;
+}
+
+bool letter_block::recorded(box* b, const verdict& v) {
+  if (v.weight == REJECTED) return false;
+  setac(b, v.letter, v.weight);
+  return true;
 }

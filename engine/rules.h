@@ -7,6 +7,7 @@
 #pragma once
 
 #include "core/box.h"
+#include "core/codes.h"
 #include "engine/measures.h"
 
 struct rule_head {
@@ -30,6 +31,24 @@ inline int flag_high(const rule_head& h) {
   const bool sits_low = h.y0 < h.m2 && h.y1 > h.m3 && !flag_low(h);
   return sits_low && 2 * (h.y0 - (h.y1 - h.m3)) <= h.m1 + h.m2 ? 1 : 0;
 }
+
+// The outcome of a letter block, for the families whose blocks each read
+// one letter and leave the recording to the family.
+namespace letter_block {
+
+constexpr int REJECTED = -1;
+
+// The letter the block read and its weight, or REJECTED.
+struct verdict {
+  charcode letter;
+  int weight;
+};
+constexpr verdict reject{NOT_RECOGNIZED, REJECTED};
+
+// Records the block's candidate; true when the block read its letter.
+bool recorded(box* b, const verdict& v);
+
+}  // namespace letter_block
 
 // weight x f/100: lowers a weight by a factor, truncating.
 inline void lower_weight(int& weight, int f) { weight = weight * f / 100; }
