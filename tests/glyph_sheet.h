@@ -16,6 +16,10 @@
 
 namespace engine_test {
 
+// The fonts of the glyph sheets.
+inline const char* const SHEET_FONTS[] = {"dejavusans",     "dejavuserif",    "freeserif",
+                                          "liberationmono", "liberationsans", "liberationserif"};
+
 struct ink_box {
   int x, y, w, h;
   int bottom() const { return y + h - 1; }
@@ -78,6 +82,16 @@ struct glyph_sheet {
   // The same with the line rows of the glyph's sheet line, its base line
   // taken from flats[sheet_line(c)].
   box glyph_on_line(char c, const char* flats) { return glyph(c, rows_on(flats[sheet_line(c)])); }
+};
+
+// A sheet whose glyph boxes take the line rows of their sheet line, the
+// base row being the bottom of a flat letter of that line (H, N, h, x; the
+// digit line takes h's): the capital top a cap height (of H) above it, the
+// small-letter top an x-height (of x) above it, the descender bottom as far
+// below it as p reaches below x.
+struct letter_sheet : glyph_sheet {
+  using glyph_sheet::glyph_sheet;
+  box glyph(char c) { return glyph_on_line(c, "hHNhx"); }
 };
 
 }  // namespace engine_test

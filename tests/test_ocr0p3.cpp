@@ -16,21 +16,10 @@ using engine_test::shape_copy;
 
 constexpr charcode MICRO = 0xB5;
 
-// One glyph sheet of the fixtures (10 pt at 300 dpi): the page and the ink
-// box of every glyph. The sheet has one line each of digits, A-M, N-Z, a-m
-// and n-z.
-struct sheet : engine_test::glyph_sheet {
-  using glyph_sheet::glyph_sheet;
+// A glyph sheet of the fixtures with the boxes on its sheet lines.
+using sheet = engine_test::letter_sheet;
 
-  // The glyph's box with the line rows of its sheet line: the base row is
-  // the bottom of a flat letter of that line (H, N, h, x), the capital top
-  // lies a cap height (of H) above it, the small-letter top an x-height (of
-  // x) above it, the descender bottom as far below it as p reaches below x.
-  box glyph(char c) { return glyph_on_line(c, "hHNhx"); }  // the digit line takes h
-};
-
-const char* const FONTS[] = {"dejavusans",     "dejavuserif",    "freeserif",
-                             "liberationmono", "liberationsans", "liberationserif"};
+const auto& FONTS = engine_test::SHEET_FONTS;
 
 struct letter_case {
   char glyph;

@@ -15,8 +15,7 @@ using engine_test::fixture;
 using engine_test::page_job;
 using engine_test::shape_copy;
 
-const char* const FONTS[] = {"dejavusans",     "dejavuserif",    "freeserif",
-                             "liberationmono", "liberationsans", "liberationserif"};
+const auto& FONTS = engine_test::SHEET_FONTS;
 const std::string FAMILY_LETTERS = "MnNhHkK";
 
 // A glyph sheet in a page with boxes on its text lines. The sheet has five
