@@ -14,9 +14,9 @@
 namespace ocr0n_detail {
 
 digit_view make_view(box* b, pixmap* shape, int cs) {
-  const rule_head h = read_head(b);
-  return digit_view{b,    shape, b->image, cs,   h.x0, h.x1, h.y0, h.y1,
-                    h.dx, h.dy,  h.m1,     h.m2, h.m3, h.m4, flag_high_unlifted(h), flag_low(h)};
+  digit_view d{read_view(b, shape, cs)};
+  d.high = flag_high_unlifted(d);  // the digits' plain high
+  return d;
 }
 
 }  // namespace ocr0n_detail
@@ -81,7 +81,7 @@ int rule_five(const digit_view& d) {
   for (int y = dy / 4; y <= dy * 11 / 16 && !open_left; y++) open_left = d.cross(0, xr, y, dy * 11 / 16) == 0;
   if (!open_left) return REJECTED;
 
-  if (d.holes(d.x0, d.x1, d.y0, d.y1) > 0) return REJECTED;
+  if (d.page_holes(d.x0, d.x1, d.y0, d.y1) > 0) return REJECTED;
 
   // Left edge between the top and the waist.
   int ymin = dy / 4, smallest = dx;
@@ -121,12 +121,12 @@ int rule_one(const digit_view& d) {
   const int dx = d.dx, dy = d.dy;
   int weight = 100;
   if (d.b->dots == 1) return REJECTED;
-  if (d.C(0) != 1 && d.C(1) != 1) return REJECTED;
-  if (d.C(dy / 2) != 1) return REJECTED;
-  if (d.C(dy - 1) != 1 && d.C(dy - 2) != 1) return REJECTED;
+  if (d.row_cross(0) != 1 && d.row_cross(1) != 1) return REJECTED;
+  if (d.row_cross(dy / 2) != 1) return REJECTED;
+  if (d.row_cross(dy - 1) != 1 && d.row_cross(dy - 2) != 1) return REJECTED;
 
   bool footed = false;
-  if (d.C(dy * 3 / 4) == 2) {
+  if (d.row_cross(dy * 3 / 4) == 2) {
     const int a = d.run(dx / 2, 0, dy, paper, DOWN);
     if (d.run(dx / 2, a, dy, ink, DOWN) < dy - 1) return REJECTED;
     const int yf = dy - dy / 16 - 1;
@@ -139,13 +139,13 @@ int rule_one(const digit_view& d) {
 
   if (!footed) {
     bool flag_apart = false;
-    for (int y = 1; y < dy / 2 && !flag_apart; y++) flag_apart = d.C(y) == 2;
+    for (int y = 1; y < dy / 2 && !flag_apart; y++) flag_apart = d.row_cross(y) == 2;
     if (!flag_apart) weight = 98;
 
     int n = dy / 8;
     if (n == 0) return REJECTED;
     for (int y = dy * 7 / 16; y <= dy - 2; y++)
-      if (d.C(y) != 1 && --n == 0) return REJECTED;
+      if (d.row_cross(y) != 1 && --n == 0) return REJECTED;
   }
 
   // The stem line from (xt, 0) to (xb, dy-1), lengthened by d at both ends.
@@ -187,9 +187,9 @@ int rule_one(const digit_view& d) {
 
   if (!d.high) {
     if (d.R(1) - dy / 6 > d.R(dy / 4)) return REJECTED;
-    if (d.page_ink(d.x1 + 1, d.x1 + 2, d.y0, d.y0 + dy / 8) == 1) return REJECTED;
+    if (d.page_ink_in(d.x1 + 1, d.x1 + 2, d.y0, d.y0 + dy / 8) == 1) return REJECTED;
   }
-  if (d.R(dy * 3 / 4) > dx / 2 && d.page_ink(d.x1 - dx / 4, d.x1, d.y1 - 1, d.y1) == 1) return REJECTED;
+  if (d.R(dy * 3 / 4) > dx / 2 && d.page_ink_in(d.x1 - dx / 4, d.x1, d.y1 - 1, d.y1) == 1) return REJECTED;
 
   const int t = d.run(dx / 8, 0, dy, paper, DOWN);
   const int u = d.run(dx * 3 / 4, 0, dy, paper, DOWN);
@@ -252,8 +252,8 @@ bool two_opens_right(const digit_view& d) {
 
 // A hole is allowed only in the upper left quarter (a looped 2 or 3).
 bool hole_only_upper_left(const digit_view& d) {
-  if (d.holes(d.x0, d.x1, d.y0, d.y1) <= 0) return true;
-  return d.holes(d.x0, d.x0 + d.dx / 2, d.y0, d.y0 + d.dy / 2) != 0;
+  if (d.page_holes(d.x0, d.x1, d.y0, d.y1) <= 0) return true;
+  return d.page_holes(d.x0, d.x0 + d.dx / 2, d.y0, d.y0 + d.dy / 2) != 0;
 }
 
 // Digit '2': top arc, a diagonal down to the left, a base stroke.
@@ -261,17 +261,17 @@ int rule_two(const digit_view& d) {
   const int x0 = d.x0, x1 = d.x1, y0 = d.y0, y1 = d.y1, dx = d.dx, dy = d.dy;
   const int xm = x0 + dx / 2;
   int weight = 100;
-  if (d.page_ink(xm, xm, y1 - dy / 5, y1) != 1) return REJECTED;
-  if (d.page_ink(xm, xm, y0, y0 + dy / 5) != 1) return REJECTED;
-  if (d.page_ink(x0 + dx / 8, x1 - dx / 3, y1 - dy / 3, y1 - dy / 3) != 1) return REJECTED;
-  if (d.page_ink(x1 - dx / 3, x1, y0 + dy / 3, y0 + dy / 3) != 1) return REJECTED;
-  if (d.page_ink(x0, x0 + dx / 8, y1 - dy / 16, y1) != 1) return REJECTED;
+  if (d.page_ink_in(xm, xm, y1 - dy / 5, y1) != 1) return REJECTED;
+  if (d.page_ink_in(xm, xm, y0, y0 + dy / 5) != 1) return REJECTED;
+  if (d.page_ink_in(x0 + dx / 8, x1 - dx / 3, y1 - dy / 3, y1 - dy / 3) != 1) return REJECTED;
+  if (d.page_ink_in(x1 - dx / 3, x1, y0 + dy / 3, y0 + dy / 3) != 1) return REJECTED;
+  if (d.page_ink_in(x0, x0 + dx / 8, y1 - dy / 16, y1) != 1) return REJECTED;
   if (d.page_cross(x0, x1 - dx / 8, y0 + dy / 2, y0 + dy / 2) != 1) return REJECTED;
 
   // The two ends of the top row agree.
-  const int t = d.page_ink(x0, x0 + dx / 9, y0, y0);
-  if (t == 1 && d.page_ink(x0, x0 + dx / 2, y0 + dy * 3 / 16, y0 + dy * 3 / 16) == 1) return REJECTED;
-  if (t != d.page_ink(x1 - dx / 9, x1, y0, y0)) return REJECTED;
+  const int t = d.page_ink_in(x0, x0 + dx / 9, y0, y0);
+  if (t == 1 && d.page_ink_in(x0, x0 + dx / 2, y0 + dy * 3 / 16, y0 + dy * 3 / 16) == 1) return REJECTED;
+  if (t != d.page_ink_in(x1 - dx / 9, x1, y0, y0)) return REJECTED;
 
   bool three_strokes = false;
   for (int x = x0 + dx / 4; x < x1 - dx / 6 && !three_strokes; x++) three_strokes = d.page_cross(x, x, y0, y1) == 3;
@@ -283,7 +283,7 @@ int rule_two(const digit_view& d) {
 
   // The left third is open somewhere in the middle.
   bool open_left = false;
-  for (int y = y0 + dy / 5; y < y0 + dy * 3 / 4 && !open_left; y++) open_left = d.page_ink(x0, x0 + dx / 3, y, y) != 1;
+  for (int y = y0 + dy / 5; y < y0 + dy * 3 / 4 && !open_left; y++) open_left = d.page_ink_in(x0, x0 + dx / 3, y, y) != 1;
   if (!open_left) return REJECTED;
 
   if (!two_opens_right(d)) return REJECTED;
@@ -323,8 +323,8 @@ widest_row widest_left(const digit_view& d, int from, int to, int step) {
 int rule_three(const digit_view& d) {
   const int x0 = d.x0, y0 = d.y0, y1 = d.y1, dx = d.dx, dy = d.dy;
   const int xm = x0 + dx / 2;
-  if (d.page_ink(xm, xm, y0, y0 + dy / 4) == 0) return REJECTED;
-  if (d.page_ink(xm, xm, y1 - dy / 8, y1) == 0) return REJECTED;
+  if (d.page_ink_in(xm, xm, y0, y0 + dy / 4) == 0) return REJECTED;
+  if (d.page_ink_in(xm, xm, y1 - dy / 8, y1) == 0) return REJECTED;
   if (d.page_cross(xm, xm, y0, y1) <= 1) return REJECTED;
   if (d.page_cross(x0 + dx / 4, x0 + dx / 4, y1 - dy / 2, y1) == 0) return REJECTED;
   if (d.run(dx / 2, 0, dy, paper, DOWN) > dy / 4) return REJECTED;
@@ -351,10 +351,10 @@ int rule_three(const digit_view& d) {
     }
   if (dy > 3 * dx && g <= 1 && h - g < dx / 2) return REJECTED;
 
-  if (d.has_ink(xu, xu, yu, yl) != 1) return REJECTED;
-  if (d.has_ink(xl, xl, yu, yl) != 1) return REJECTED;
-  if (d.has_ink(xu, xu, 0, yu) != 1) return REJECTED;
-  if (d.has_ink(xl, xl, yu, dy - 1) != 1) return REJECTED;
+  if (d.ink_in(xu, xu, yu, yl) != 1) return REJECTED;
+  if (d.ink_in(xl, xl, yu, yl) != 1) return REJECTED;
+  if (d.ink_in(xu, xu, 0, yu) != 1) return REJECTED;
+  if (d.ink_in(xl, xl, yu, dy - 1) != 1) return REJECTED;
   if (!hole_only_upper_left(d)) return REJECTED;
   return 100;
 }
@@ -396,20 +396,20 @@ int rule_four(const digit_view& d) {
 
   const int top = d.run(0, 0, dy, paper, DOWN);
   if (top + d.run(0, top, dy, ink, DOWN) < dy / 2) return REJECTED;
-  if (d.page_ink(x0, x0 + dx * 3 / 8, y1 - dy / 6, y1 - dy / 6) == 1) return REJECTED;
-  if (d.page_ink(x0 + dx / 2, x1, y1 - dy / 3, y1 - dy / 3) != 1) return REJECTED;
-  if (d.page_ink(x0 + dx / 2, x0 + dx / 2, y0 + dy / 3, y1 - dy / 5) != 1) return REJECTED;
+  if (d.page_ink_in(x0, x0 + dx * 3 / 8, y1 - dy / 6, y1 - dy / 6) == 1) return REJECTED;
+  if (d.page_ink_in(x0 + dx / 2, x1, y1 - dy / 3, y1 - dy / 3) != 1) return REJECTED;
+  if (d.page_ink_in(x0 + dx / 2, x0 + dx / 2, y0 + dy / 3, y1 - dy / 5) != 1) return REJECTED;
 
   const int a = d.R(dy / 4);
   if (a > d.R(dy / 2) + 1 && a > d.R(dy * 3 / 8) + 1) return REJECTED;
 
   if (d.L(0) > dx / 4 && !at_least(dx / 8 + 1, 0, dx - 1, [&](int col) { return d.cross(col, col, 0, dy - 1) == 2; }))
     return REJECTED;
-  if (!at_least(dy / 6 + 1, dy / 4, dy - 1, [&](int row) { return d.C(row) == 2; })) return REJECTED;
-  const auto stem_alone = [&](int row) { return d.C(row) == 1 && d.cross(dx / 2, dx - 1, row, row) == 1; };
+  if (!at_least(dy / 6 + 1, dy / 4, dy - 1, [&](int row) { return d.row_cross(row) == 2; })) return REJECTED;
+  const auto stem_alone = [&](int row) { return d.row_cross(row) == 1 && d.cross(dx / 2, dx - 1, row, row) == 1; };
   if (!at_least(dy / 10 + 1, dy - dy / 4 - 1, dy - 1, stem_alone)) return REJECTED;
 
-  const int h = d.holes(x0, x1, y0, y1);
+  const int h = d.page_holes(x0, x1, y0, y1);
   if (d.low) {
     const int t = d.L(dy / 16);
     if (t < dx / 2 && dx <= 9 && dy <= 9) weight = 99;
@@ -428,7 +428,7 @@ int rule_four(const digit_view& d) {
   const int s = right + d.run(dx - right - 1, dy - 1, dx, ink, LEFT);
   if (s > dx * 3 / 4 && s - d.R(dy - dy / 8 - 1) > dx / 4) return REJECTED;
 
-  if (d.C(dy / 16) == 2 && d.R(dy / 16) > d.R(dy / 16 + dy / 32 + 1)) return REJECTED;
+  if (d.row_cross(dy / 16) == 2 && d.R(dy / 16) > d.R(dy / 16 + dy / 32 + 1)) return REJECTED;
   if (d.low && !d.high) lower_weight(weight, 98);
   return weight;
 }

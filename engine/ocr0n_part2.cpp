@@ -65,14 +65,14 @@ bool zero_corners_and_bottom(const digit_view& d) {
   if (d.R(dy / 16) > dx / 8 && d.L(dy / 16) < dx / 16) return false;
   if (d.R(dy - dy / 16 - 1) > dx / 8 && d.L(dy - dy / 16 - 1) < dx / 16) return false;
   // Both right corners paper: the left corners must be paper too.
-  const bool right_corners_paper = d.page_ink(x1 - dx / 32, x1, y0, y0 + dy / 32) == 0 &&
-                                   d.page_ink(x1 - dx / 32, x1, y1 - dy / 32, y1) == 0;
+  const bool right_corners_paper = d.page_ink_in(x1 - dx / 32, x1, y0, y0 + dy / 32) == 0 &&
+                                   d.page_ink_in(x1 - dx / 32, x1, y1 - dy / 32, y1) == 0;
   if (right_corners_paper) {
-    if (d.page_ink(x0, x0 + dx / 32, y0, y0 + dy / 32) == 1) return false;
-    if (d.page_ink(x0, x0 + dx / 32, y1 - dy / 32, y1) == 1) return false;
+    if (d.page_ink_in(x0, x0 + dx / 32, y0, y0 + dy / 32) == 1) return false;
+    if (d.page_ink_in(x0, x0 + dx / 32, y1 - dy / 32, y1) == 1) return false;
   }
   int k = 0;
-  for (int y = dy * 6 / 8; y < dy; y++) k += d.C(y) > 2 ? 1 : -1;
+  for (int y = dy * 6 / 8; y < dy; y++) k += d.row_cross(y) > 2 ? 1 : -1;
   return k <= 0;
 }
 
@@ -111,9 +111,9 @@ int rule_six(const digit_view& d) {
 
   if (d.page_run(x0, y1 - dy / 3, dx, paper, RIGHT) > dx / 4) return REJECTED;
   if (d.page_run(x1, y1 - dy / 3, dx, paper, LEFT) > dx / 4) return REJECTED;
-  if (d.holes(x0, x1, y0, y0 + dy / 2) > 0) lower_weight(weight, 95);
-  if (d.holes(x0, x1, y0 + dy / 4, y1) != 1) return REJECTED;
-  if (d.holes(x0, x1, y0, y1) != 1) return REJECTED;
+  if (d.page_holes(x0, x1, y0, y0 + dy / 2) > 0) lower_weight(weight, 95);
+  if (d.page_holes(x0, x1, y0 + dy / 4, y1) != 1) return REJECTED;
+  if (d.page_holes(x0, x1, y0, y1) != 1) return REJECTED;
 
   // Convex left side.
   const int a = d.L(dy / 8), b = d.L(dy - dy / 8 - 1), c = d.L(dy / 2);
@@ -141,7 +141,7 @@ int rule_seven(const digit_view& d) {
   const int dx = d.dx, dy = d.dy;
   int weight = 100;
   if (d.run(dx / 2, 0, dy, paper, DOWN) > dy / 8) return REJECTED;
-  if (d.C(dy * 3 / 4) != 1) return REJECTED;
+  if (d.row_cross(dy * 3 / 4) != 1) return REJECTED;
 
   // The bar: its widest ink run until the left paper run opens wide.
   int w = 0, ys = -1;
@@ -163,7 +163,7 @@ int rule_seven(const digit_view& d) {
   // most one pixel below its largest value so far.
   int r = 0;
   for (int y = ys; y < dy; y++) {
-    if (d.C(y) != 1) return REJECTED;
+    if (d.row_cross(y) != 1) return REJECTED;
     const int t = d.R(y);
     if (t < r) return REJECTED;
     r = std::max(r, t - 1);
@@ -176,7 +176,7 @@ int rule_seven(const digit_view& d) {
   if (a + b < dy / 2 && c > a + b) return REJECTED;
 
   if (d.L(dy / 2) <= d.R(dy / 2) + 2) weight = 98;
-  if (d.C(dy / 4) == 1 && d.L(dy / 4) < dx / 2) lower_weight(weight, 96);
+  if (d.row_cross(dy / 4) == 1 && d.L(dy / 4) < dx / 2) lower_weight(weight, 96);
   if (dy > 3 * dx) lower_weight(weight, 99);
   if (d.low) lower_weight(weight, 98);
   if (!d.high) lower_weight(weight, 95);
@@ -190,9 +190,9 @@ int rule_eight(const digit_view& d) {
   int weight = 100;
   if (d.page_cross(x0, x1, ya, ya) != 2) return REJECTED;
   if (d.page_cross(x0, x1, yb, yb) != 2) return REJECTED;
-  if (d.page_ink(x0, x0 + dx / 4, yb, yb) == 0) return REJECTED;
-  if (d.page_ink(x0, x0 + dx / 2, ya, ya) == 0) return REJECTED;
-  if (d.page_ink(x0 + dx / 2, x0 + dx / 2, ya, yb) == 0) return REJECTED;
+  if (d.page_ink_in(x0, x0 + dx / 4, yb, yb) == 0) return REJECTED;
+  if (d.page_ink_in(x0, x0 + dx / 2, ya, ya) == 0) return REJECTED;
+  if (d.page_ink_in(x0 + dx / 2, x0 + dx / 2, ya, yb) == 0) return REJECTED;
 
   // Left waist.
   const page_runs left = largest_page_run(d, x0, RIGHT, y0 + dy / 3, y1 - dy / 3);
@@ -206,8 +206,8 @@ int rule_eight(const digit_view& d) {
     return REJECTED;
 
   // One hole above the waist, one below.
-  if (d.holes(x0, x1, y0, yl + 1) != 1 && d.holes(x0, x1, y0, yl + dy / 8) != 1) return REJECTED;
-  if (d.holes(x0, x1, yl - 1, y1) != 1) return REJECTED;
+  if (d.page_holes(x0, x1, y0, yl + 1) != 1 && d.page_holes(x0, x1, y0, yl + dy / 8) != 1) return REJECTED;
+  if (d.page_holes(x0, x1, yl - 1, y1) != 1) return REJECTED;
 
   // Right waist.
   const page_runs right = largest_page_run(d, x1, LEFT, y0 + dy / 3, y1 - dy / 3);
@@ -238,14 +238,14 @@ int rule_eight(const digit_view& d) {
     if (t > dx / 16 + m) return REJECTED;
   }
 
-  if (dy > 16 && d.C(dy - 1) > 1 && d.L(dy - 1) < dx / 8 + 1) return REJECTED;
-  if (!at_most_rows(d, dy / 2, dy / 8, [&](int y) { return d.C(y) > 2; })) return REJECTED;
+  if (dy > 16 && d.row_cross(dy - 1) > 1 && d.L(dy - 1) < dx / 8 + 1) return REJECTED;
+  if (!at_most_rows(d, dy / 2, dy / 8, [&](int y) { return d.row_cross(y) > 2; })) return REJECTED;
 
   if (d.R(0) == 0) lower_weight(weight, 99);
-  if (d.C(dy - 1) > 1) lower_weight(weight, 98);
+  if (d.row_cross(dy - 1) > 1) lower_weight(weight, 98);
   if (d.cross(dx - 1, dx - 1, dy / 2, dy - 1) > 1) lower_weight(weight, 98);
-  if (d.C(0) > 1) lower_weight(weight, 98);
-  if (d.C(1) > 1) lower_weight(weight, 98);
+  if (d.row_cross(0) > 1) lower_weight(weight, 98);
+  if (d.row_cross(1) > 1) lower_weight(weight, 98);
   if (!d.high) lower_weight(weight, (d.m2 - y0) * 8 < dy ? 99 : 98);
   if (d.low && (y1 - d.m3) * 8 >= dy) lower_weight(weight, 99);
   return weight;
@@ -269,8 +269,8 @@ int rule_nine(const digit_view& d) {
   const int yw = open.first;
   if (open.run < dx / 2) return REJECTED;
   if (d.page_cross(xm, x1, yw, y1) != 1) return REJECTED;
-  if (d.holes(x0, x1, y0, yw + 1) != 1) return REJECTED;
-  if (d.holes(x0, x1, yw - 1, y1) != 0) return REJECTED;
+  if (d.page_holes(x0, x1, y0, yw + 1) != 1) return REJECTED;
+  if (d.page_holes(x0, x1, yw - 1, y1) != 0) return REJECTED;
 
   // These rightward runs are limited to dy pixels.
   if (d.page_run(x0, y1, dy, paper, RIGHT) > dx / 3 && d.page_run(x0, y1 - 1, dy, paper, RIGHT) > dx / 3) weight = 98;
@@ -301,15 +301,15 @@ int rule_open_zero(const digit_view& d) {
   const int x0 = d.x0, x1 = d.x1, y0 = d.y0, y1 = d.y1, dx = d.dx, dy = d.dy;
   const int xm = x0 + dx / 2, ym = y0 + dy / 2;
   int weight = 100;
-  if (d.page_ink(x0, x0 + dx / 3, ym, ym) != 1) return REJECTED;
-  if (d.page_ink(x1 - dx / 3, x1, ym, ym) != 1) return REJECTED;
+  if (d.page_ink_in(x0, x0 + dx / 3, ym, ym) != 1) return REJECTED;
+  if (d.page_ink_in(x1 - dx / 3, x1, ym, ym) != 1) return REJECTED;
   if (d.page_colours(x0, x1, ym, ym) != 3) weight = 99;
-  if (d.page_ink(xm, xm, y1 - dy / 3, y1) != 1) return REJECTED;
-  if (d.page_ink(xm, xm, y0, y0 + dy / 3) != 1) return REJECTED;
-  if (d.page_ink(xm, xm, y0 + dy / 3, y1 - dy / 3) == 1) return REJECTED;
+  if (d.page_ink_in(xm, xm, y1 - dy / 3, y1) != 1) return REJECTED;
+  if (d.page_ink_in(xm, xm, y0, y0 + dy / 3) != 1) return REJECTED;
+  if (d.page_ink_in(xm, xm, y0 + dy / 3, y1 - dy / 3) == 1) return REJECTED;
   if (d.page_cross(xm, xm, y0, y1) != 2) return REJECTED;
   if (!zero_edges_crossed_once(d)) return REJECTED;
-  if (d.holes(x0, x1, y0, y1) != 1) return REJECTED;
+  if (d.page_holes(x0, x1, y0, y1) != 1) return REJECTED;
 
   // Top corners: a square top left corner costs weight.
   const int a = d.run(0, 0, dx - 1, paper, RIGHT), b = d.run(0, 2, dx - 1, paper, RIGHT);
@@ -341,14 +341,14 @@ int rule_zero_with_stroke(const digit_view& d) {
   const int x0 = d.x0, x1 = d.x1, y0 = d.y0, y1 = d.y1, dx = d.dx, dy = d.dy;
   const int xm = x0 + dx / 2, ym = y0 + dy / 2;
   int weight = 100;
-  if (d.page_ink(x0, x0 + dx / 2, ym, ym) != 1) return REJECTED;
-  if (d.page_ink(x1 - dx / 2, x1, ym, ym) != 1) return REJECTED;
-  if (d.page_ink(xm, xm, y1 - dy / 2, y1) != 1) return REJECTED;
-  if (d.page_ink(xm, xm, y0, y0 + dy / 2) != 1) return REJECTED;
-  if (d.page_ink(xm, xm, y0 + dy / 3, y1 - dy / 3) != 1) return REJECTED;
+  if (d.page_ink_in(x0, x0 + dx / 2, ym, ym) != 1) return REJECTED;
+  if (d.page_ink_in(x1 - dx / 2, x1, ym, ym) != 1) return REJECTED;
+  if (d.page_ink_in(xm, xm, y1 - dy / 2, y1) != 1) return REJECTED;
+  if (d.page_ink_in(xm, xm, y0, y0 + dy / 2) != 1) return REJECTED;
+  if (d.page_ink_in(xm, xm, y0 + dy / 3, y1 - dy / 3) != 1) return REJECTED;
   if (d.page_cross(xm, xm, y0, y1) != 3) return REJECTED;
   if (!zero_edges_crossed_once(d)) return REJECTED;
-  if (d.holes(x0, x1, y0, y1) != 2) return REJECTED;
+  if (d.page_holes(x0, x1, y0, y1) != 2) return REJECTED;
   if (d.run(0, 0, dx - 1, paper, RIGHT) <= d.run(0, 2, dx - 1, paper, RIGHT)) return REJECTED;
   if (!zero_lower_right_widens(d)) return REJECTED;
 

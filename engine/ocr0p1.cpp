@@ -15,42 +15,26 @@ namespace {
 
 constexpr int REJECT = -1;
 
-struct view {
-  rule_head h;
-  const pixmap* page;
-  const pixmap* shape;
-  int cs;
-  int high, low;
-
+// The box as the blocks read it (rules.h) with the runs each block reads.
+struct view : rule_view {
   // Page runs of the e block.
-  int PL(int y) const { return loop(page, h.x0, y, h.x1 - h.x0, cs, paper, RIGHT); }
-  int PR(int y) const { return loop(page, h.x1, y, h.y1 - h.y0, cs, paper, LEFT); }
-  int PD(int x) const { return loop(page, x, h.y0, h.y1 - h.y0, cs, paper, DOWN); }
-  int PU(int x) const { return loop(page, x, h.y1, h.y1 - h.y0, cs, paper, UP); }
-  int page_run(int x, int y, int max, int colour, int direction) const {
-    return loop(page, x, y, max, cs, colour, direction);
-  }
-  int page_cross(int xa, int xb, int ya, int yb) const { return num_cross(xa, xb, ya, yb, page, cs); }
-  int page_row_cross(int y) const { return page_cross(h.x0, h.x1, y, y); }
+  int PL(int y) const { return page_run(x0, y, x1 - x0, paper, RIGHT); }
+  int PR(int y) const { return page_run(x1, y, y1 - y0, paper, LEFT); }
+  int PD(int x) const { return page_run(x, y0, y1 - y0, paper, DOWN); }
+  int PU(int x) const { return page_run(x, y1, y1 - y0, paper, UP); }
   int page_colours(int xa, int xb, int ya, int yb, int mask) const { return get_bw(xa, xb, ya, yb, page, cs, mask); }
-  int page_holes(int xa, int xb, int ya, int yb) const { return num_hole(xa, xb, ya, yb, page, cs); }
 
   // Shape runs of the f block.
-  int L(int y) const { return loop(shape, 0, y, h.dx, cs, paper, RIGHT); }
-  int R(int y) const { return loop(shape, h.dx - 1, y, h.dx, cs, paper, LEFT); }
-  int W(int y) const { return loop(shape, L(y), y, h.dx, cs, ink, RIGHT); }
-  int run(int x, int y, int max, int colour, int direction) const {
-    return loop(shape, x, y, max, cs, colour, direction);
-  }
-  int row_cross(int y) const { return num_cross(0, h.dx - 1, y, y, shape, cs); }
-  bool is_ink(int x, int y) const { return pixel(shape, x, y) < cs; }
+  int L(int y) const { return run(0, y, dx, paper, RIGHT); }
+  int R(int y) const { return run(dx - 1, y, dx, paper, LEFT); }
+  int W(int y) const { return run(L(y), y, dx, ink, RIGHT); }
 };
 
 // The right opening of the e: the widest right indent over the middle rows
 // and the last row where it is reached. With two_rows a row's indent is
 // extended by the indent of the row below, measured from where it ended.
 void right_opening(const view& v, bool two_rows, int& w, int& yb) {
-  const rule_head& h = v.h;
+  const rule_head& h = v;
   w = 0;
   yb = h.y0 + h.dy / 3;
   for (int y = h.y0 + h.dy / 3; y < h.y1 - h.dy / 6; y++) {
@@ -65,7 +49,7 @@ void right_opening(const view& v, bool two_rows, int& w, int& yb) {
 
 // Weight of an e, or REJECT. The family's weight comes in.
 int read_e(const view& v, const box* b, int weight) {
-  const rule_head& h = v.h;
+  const rule_head& h = v;
   const int dx = h.dx, dy = h.dy, x0 = h.x0, x1 = h.x1, y0 = h.y0, y1 = h.y1;
   const int mid_x = x0 + dx / 2;
 
@@ -161,7 +145,7 @@ int read_e(const view& v, const box* b, int weight) {
 // The overhang of the f's hook: in rows 1 .. bary - 1 a paper pair (only
 // the right one for narrow shapes) under an ink pair.
 bool hook_overhang(const view& v, int bary) {
-  const int dx = v.h.dx;
+  const int dx = v.dx;
   for (int y = 1; y <= bary - 1; y++)
     for (int x = 0; x + 1 < dx; x++) {
       const bool under_paper = !v.is_ink(x + 1, y) && (dx <= 6 || !v.is_ink(x, y));
@@ -172,7 +156,7 @@ bool hook_overhang(const view& v, int bary) {
 
 // Weight of an f, or REJECT. The family's weight comes in.
 int read_f(const view& v, int weight) {
-  const rule_head& h = v.h;
+  const rule_head& h = v;
   const int dx = h.dx, dy = h.dy;
 
   // Cross bar: the widest run in the upper half, below the hook.
@@ -258,8 +242,8 @@ int read_f(const view& v, int weight) {
 }  // namespace
 
 charcode ocr0p1(box* b, pixmap* shape, int cs) {
-  const rule_head h = read_head(b);
-  const view v{h, b->image, shape, cs, flag_high(h), flag_low(h)};
+  const view v{read_view(b, shape, cs)};
+  const rule_head& h = v;
   charcode code = NOT_RECOGNIZED;
 
   int weight = 100;

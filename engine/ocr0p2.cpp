@@ -14,46 +14,29 @@ namespace {
 
 constexpr int REJECT = -1;
 
-struct view {
-  rule_head h;
-  const pixmap* page;
-  const pixmap* shape;
-  int cs;
-  int high, low;
-  int dy;      // the height in force: the D block may shorten it
-  int height;  // the shape's own height
+// The box as the blocks read it (rules.h). The D block may shorten the
+// height the blocks after it read: they take dy_in_force, not dy.
+struct view : rule_view {
+  int dy_in_force;  // the height in force, at first the box's dy
+  int height;       // the shape's own height
 
-  int Lp(int y) const { return loop(page, h.x0, y, h.dx, cs, paper, RIGHT); }
-  int L(int y) const { return loop(shape, 0, y, h.dx, cs, paper, RIGHT); }
-  int R(int y) const { return loop(shape, h.dx - 1, y, h.dx, cs, paper, LEFT); }
-  int W(int y) const { return loop(shape, L(y), y, h.dx, cs, ink, RIGHT); }
-  int N(int y) const { return num_cross(0, h.dx - 1, y, y, shape, cs); }
-
-  bool page_ink(int xa, int xb, int ya, int yb) const { return get_bw(xa, xb, ya, yb, page, cs, 1) == 1; }
-  bool page_pixel_ink(int x, int y) const { return pixel(page, x, y) < cs; }
-  int page_cross(int xa, int xb, int ya, int yb) const { return num_cross(xa, xb, ya, yb, page, cs); }
-  int page_row_cross(int y) const { return page_cross(h.x0, h.x1, y, y); }
-  int page_holes(int xa, int xb, int ya, int yb) const { return num_hole(xa, xb, ya, yb, page, cs); }
-
-  bool has_ink(int xa, int xb, int ya, int yb) const { return get_bw(xa, xb, ya, yb, shape, cs, 1) == 1; }
-  bool pixel_ink(int x, int y) const { return pixel(shape, x, y) < cs; }
-  int cross(int xa, int xb, int ya, int yb) const { return num_cross(xa, xb, ya, yb, shape, cs); }
-  int run(int x, int y, int max, int colour, int direction) const {
-    return loop(shape, x, y, max, cs, colour, direction);
-  }
-  int holes(int xa, int xb, int ya, int yb) const { return num_hole(xa, xb, ya, yb, shape, cs); }
+  int Lp(int y) const { return page_run(x0, y, dx, paper, RIGHT); }
+  int L(int y) const { return run(0, y, dx, paper, RIGHT); }
+  int R(int y) const { return run(dx - 1, y, dx, paper, LEFT); }
+  int W(int y) const { return run(L(y), y, dx, ink, RIGHT); }
+  int N(int y) const { return row_cross(y); }
 };
 
 // Weight of a B, or REJECT.
 int read_B(const view& v, int weight) {
-  const int dx = v.h.dx, dy = v.dy, x0 = v.h.x0, x1 = v.h.x1, y0 = v.h.y0, y1 = v.h.y1;
+  const int dx = v.dx, dy = v.dy_in_force, x0 = v.x0, x1 = v.x1, y0 = v.y0, y1 = v.y1;
 
   // A stem on the left all the way down.
   for (int y = y0; y < y1 - dy / 2; y++)
-    if (!v.page_ink(x0, x0 + dx / 2, y, y)) return REJECT;
+    if (!v.page_ink_in(x0, x0 + dx / 2, y, y)) return REJECT;
   for (int y = y1 - dy / 2; y < y1; y++)
-    if (!v.page_ink(x0, x0 + dx / 3, y, y)) return REJECT;
-  if (v.page_pixel_ink(x1, y0)) return REJECT;
+    if (!v.page_ink_in(x0, x0 + dx / 3, y, y)) return REJECT;
+  if (v.page_is_ink(x1, y0)) return REJECT;
 
   // Three bars crossed top to bottom, two strokes across each bowl.
   if (v.page_cross(x0 + dx / 2, x0 + dx / 2, y0, y1) != 3 && v.page_cross(x1 - dx / 3, x1 - dx / 3, y0, y1) != 3)
@@ -67,7 +50,7 @@ int read_B(const view& v, int weight) {
   if (yw >= 3 * dy / 4) return REJECT;
 
   const int dent = dx / 32;
-  if (v.Lp(y0 + yw) > v.Lp(y0 + dy / 4) + dent && !v.page_pixel_ink(x0, y0) && !v.page_pixel_ink(x0, y1))
+  if (v.Lp(y0 + yw) > v.Lp(y0 + dy / 4) + dent && !v.page_is_ink(x0, y0) && !v.page_is_ink(x0, y1))
     return REJECT;
 
   // A left side bulging in the middle with all four left corners rounded.
@@ -112,17 +95,17 @@ int read_B(const view& v, int weight) {
 
 // True for a b: a bowl low on a left stem.
 bool read_b(const view& v) {
-  const int dx = v.h.dx, dy = v.dy, x0 = v.h.x0, x1 = v.h.x1, y0 = v.h.y0, y1 = v.h.y1;
+  const int dx = v.dx, dy = v.dy_in_force, x0 = v.x0, x1 = v.x1, y0 = v.y0, y1 = v.y1;
 
   int y = y0;
-  while (y < y1 && v.page_ink(x0, x0 + dx / 2, y, y)) y++;
+  while (y < y1 && v.page_ink_in(x0, x0 + dx / 2, y, y)) y++;
   if (y < y1 - dy / 32 - 1) return false;
 
-  if (!v.page_ink(x0 + dx / 2, x0 + dx / 2, y1 - dy / 3, y1)) return false;
-  if (!v.page_ink(x1 - dx / 2, x1, y1 - dy / 3, y1 - dy / 3)) return false;
+  if (!v.page_ink_in(x0 + dx / 2, x0 + dx / 2, y1 - dy / 3, y1)) return false;
+  if (!v.page_ink_in(x1 - dx / 2, x1, y1 - dy / 3, y1 - dy / 3)) return false;
   // The upper right is empty.
-  if (v.page_ink(x1 - dx / 3, x1, y0, y0 + dy / 5)) return false;
-  if (v.page_ink(x1 - 4 * dx / 9, x1, y0 + dy / 5, y0 + dy / 5)) return false;
+  if (v.page_ink_in(x1 - dx / 3, x1, y0, y0 + dy / 5)) return false;
+  if (v.page_ink_in(x1 - 4 * dx / 9, x1, y0 + dy / 5, y0 + dy / 5)) return false;
 
   if (v.page_row_cross(y0 + dy / 4) > 1 && v.page_row_cross(y0 + dy / 4 - 1) > 1) {
     if (dy <= 15) return false;
@@ -143,7 +126,7 @@ bool read_b(const view& v) {
 // `step`: the indent may grow by at most dx/16 over the least seen so far.
 template <typename More>
 bool right_side_curves(const view& v, int from, int step, More more) {
-  const int dx = v.h.dx, max = v.h.x1 - v.h.x0;
+  const int dx = v.dx, max = v.x1 - v.x0;
   int m = dx;
   for (int y = from; more(y); y += step) {
     const int r = v.run(dx - 1, y, max, paper, LEFT);
@@ -153,17 +136,17 @@ bool right_side_curves(const view& v, int from, int step, More more) {
   return true;
 }
 
-// Weight of a D, or REJECT. May shorten v.dy for the rest of the family.
+// Weight of a D, or REJECT. May shorten v.dy_in_force for the rest of the family.
 int read_D(view& v, const box* b, int weight) {
-  const int dx = v.h.dx, x0 = v.h.x0, x1 = v.h.x1, y0 = v.h.y0, y1 = v.h.y1;
+  const int dx = v.dx, x0 = v.x0, x1 = v.x1, y0 = v.y0, y1 = v.y1;
   const int h = v.height;
-  int& dy = v.dy;
+  int& dy = v.dy_in_force;
 
   const int mid_row = y0 + dy / 2;
-  if (!v.page_ink(x0, x0 + dx / 3, mid_row, mid_row)) return REJECT;
-  if (!v.page_ink(x1 - dx / 3, x1, mid_row, mid_row)) return REJECT;
-  if (v.page_ink(x1, x1, y0, y0 + dy / 16)) return REJECT;
-  if (!v.page_ink(x1 - dx / 2, x1, y0 + dy / 4, y0 + dy / 4)) return REJECT;
+  if (!v.page_ink_in(x0, x0 + dx / 3, mid_row, mid_row)) return REJECT;
+  if (!v.page_ink_in(x1 - dx / 3, x1, mid_row, mid_row)) return REJECT;
+  if (v.page_ink_in(x1, x1, y0, y0 + dy / 16)) return REJECT;
+  if (!v.page_ink_in(x1 - dx / 2, x1, y0 + dy / 4, y0 + dy / 4)) return REJECT;
   if (v.page_cross(x0 + dx / 2, x0 + dx / 2, y0, y1) != 2 && v.page_cross(x1 - dx / 3, x1 - dx / 3, y0, y1) != 2)
     return REJECT;
   if (v.page_row_cross(y0 + dy / 3) != 2 || v.page_row_cross(y1 - dy / 3) != 2) return REJECT;
@@ -185,7 +168,7 @@ int read_D(view& v, const box* b, int weight) {
   // Paper under the bottom stroke in the middle column.
   const int u = v.run(dx / 2, dy - 1, dy, paper, UP);
   if (u - 1 > dy / 16) dy = dy - dy / 16;
-  if (u >= 1 && v.has_ink(dx / 2, dx - 1, dy - u, dy - u)) return REJECT;
+  if (u >= 1 && v.ink_in(dx / 2, dx - 1, dy - u, dy - u)) return REJECT;
 
   const int a = v.run(0, dy - 1, dy, paper, UP);
   const int c = v.run(dx / 16 + 1, dy - 1, dy, paper, UP);
@@ -202,21 +185,21 @@ int read_D(view& v, const box* b, int weight) {
 
 // Weight of a d, or REJECT.
 int read_d(const view& v) {
-  const int dx = v.h.dx, dy = v.dy, x0 = v.h.x0, x1 = v.h.x1, y0 = v.h.y0, y1 = v.h.y1;
+  const int dx = v.dx, dy = v.dy_in_force, x0 = v.x0, x1 = v.x1, y0 = v.y0, y1 = v.y1;
   const int h = v.height;
   int weight = 100;
 
-  if (!v.page_ink(x0, x0 + dx / 2, y1 - dy / 6, y1 - dy / 9)) return REJECT;
+  if (!v.page_ink_in(x0, x0 + dx / 2, y1 - dy / 6, y1 - dy / 9)) return REJECT;
   const int bowl_row = y1 - dy / 3;
-  if (!v.page_ink(x0, x0 + dx / 2, bowl_row, bowl_row) || !v.page_ink(x0 + dx / 2, x1, bowl_row, bowl_row))
+  if (!v.page_ink_in(x0, x0 + dx / 2, bowl_row, bowl_row) || !v.page_ink_in(x0 + dx / 2, x1, bowl_row, bowl_row))
     return REJECT;
   // The stem on the right.
-  if (!v.page_ink(x1 - dx / 4, x1, y0 + dy / 8, y0 + dy / 8)) return REJECT;
-  if (!v.page_ink(x0 + dx / 2, x0 + dx / 2, y1 - dy / 4, y1)) return REJECT;
+  if (!v.page_ink_in(x1 - dx / 4, x1, y0 + dy / 8, y0 + dy / 8)) return REJECT;
+  if (!v.page_ink_in(x0 + dx / 2, x0 + dx / 2, y1 - dy / 4, y1)) return REJECT;
   // The upper left is empty.
-  if (dy > 19 && v.page_ink(x0, x0 + dx / 3, y0, y0 + dy / 5)) return REJECT;
-  if (v.page_ink(x0, x0 + dx / 3, y0, y0 + dy / 6)) return REJECT;
-  if (!v.page_ink(x0, x0 + dx / 4, y1 - dy / 8, y1) || !v.page_ink(x0 + dx / 2 - 1, x0 + dx / 2, y1 - dy / 8, y1))
+  if (dy > 19 && v.page_ink_in(x0, x0 + dx / 3, y0, y0 + dy / 5)) return REJECT;
+  if (v.page_ink_in(x0, x0 + dx / 3, y0, y0 + dy / 6)) return REJECT;
+  if (!v.page_ink_in(x0, x0 + dx / 4, y1 - dy / 8, y1) || !v.page_ink_in(x0 + dx / 2 - 1, x0 + dx / 2, y1 - dy / 8, y1))
     return REJECT;
 
   if (v.run(dx - 1, h / 4, x1 - x0, paper, LEFT) > v.run(dx - 1, 3 * h / 4, x1 - x0, paper, LEFT) + 1)
@@ -258,12 +241,12 @@ int read_d(const view& v) {
 
 // Weight of an F, or REJECT. The family's weight comes in.
 int read_F(const view& v, int weight) {
-  const int dx = v.h.dx, dy = v.dy, x0 = v.h.x0, x1 = v.h.x1, y0 = v.h.y0, y1 = v.h.y1;
+  const int dx = v.dx, dy = v.dy_in_force, x0 = v.x0, x1 = v.x1, y0 = v.y0, y1 = v.y1;
   const int h = v.height;
 
-  if (!v.page_ink(x0 + dx / 2, x0 + dx / 2, y0, y0 + dy / 8)) return REJECT;
-  if (!v.page_ink(x0, x0 + dx / 4, y1 - dy / 4, y1 - dy / 4)) return REJECT;
-  if (!v.page_ink(x0, x0 + dx / 2, y0 + dy / 4, y0 + dy / 4)) return REJECT;
+  if (!v.page_ink_in(x0 + dx / 2, x0 + dx / 2, y0, y0 + dy / 8)) return REJECT;
+  if (!v.page_ink_in(x0, x0 + dx / 4, y1 - dy / 4, y1 - dy / 4)) return REJECT;
+  if (!v.page_ink_in(x0, x0 + dx / 2, y0 + dy / 4, y0 + dy / 4)) return REJECT;
 
   // Free lower right.
   int widest = 0;
@@ -301,9 +284,9 @@ int read_F(const view& v, int weight) {
 
   // The stem on the left.
   for (int y = 1; y <= dy / 2; y++)
-    if (!v.has_ink(0, dx / 2, y, y)) return REJECT;
+    if (!v.ink_in(0, dx / 2, y, y)) return REJECT;
   for (int y = dy / 2; y <= dy - 1; y++)
-    if (!v.has_ink(0, dx / 3, y, y)) return REJECT;
+    if (!v.ink_in(0, dx / 3, y, y)) return REJECT;
 
   // Foot reaching to the right.
   if (v.R(dy - 1) <= dx / 3) {
@@ -311,8 +294,8 @@ int read_F(const view& v, int weight) {
     weight = 99;
   }
 
-  if (v.has_ink(dx - dx / 4 - 1, dx - 1, dy - dy / 4 - 1, dy - 1)) return REJECT;
-  if (!v.has_ink(dx - 1, dx - 1, 0, dy / 3)) return REJECT;
+  if (v.ink_in(dx - dx / 4 - 1, dx - 1, dy - dy / 4 - 1, dy - 1)) return REJECT;
+  if (!v.ink_in(dx - 1, dx - 1, 0, dy / 3)) return REJECT;
   if (v.L(h / 4) < v.L(3 * h / 4) - 1) return REJECT;
   if (v.page_holes(x0, x1, y0, y1) > 0) return REJECT;
 
@@ -321,8 +304,8 @@ int read_F(const view& v, int weight) {
   if (!crossed_twice) return REJECT;
 
   // A small shape whose top left corner is rounded.
-  if (dy <= 19 && v.pixel_ink(1, 1) && v.pixel_ink(0, 2) && !v.pixel_ink(0, 0) && !v.pixel_ink(1, 0) &&
-      !v.pixel_ink(0, 1) && !v.pixel_ink(dx - 2, 0) && !v.pixel_ink(dx - 1, 0))
+  if (dy <= 19 && v.is_ink(1, 1) && v.is_ink(0, 2) && !v.is_ink(0, 0) && !v.is_ink(1, 0) &&
+      !v.is_ink(0, 1) && !v.is_ink(dx - 2, 0) && !v.is_ink(dx - 1, 0))
     return REJECT;
 
   // Something left of the stem at the bottom.
@@ -340,7 +323,7 @@ int read_F(const view& v, int weight) {
     }
   }
 
-  if (!v.high && 8 * (v.h.m2 - y0) >= dy && v.cross(2 * dx / 3, 2 * dx / 3, 0, dy - 1) <= 1)
+  if (!v.high && 8 * (v.m2 - y0) >= dy && v.cross(2 * dx / 3, 2 * dx / 3, 0, dy - 1) <= 1)
     lower_weight(weight, 90);
   return weight;
 }
@@ -348,35 +331,35 @@ int read_F(const view& v, int weight) {
 }  // namespace
 
 charcode ocr0p2(box* b, pixmap* shape, int cs) {
-  const rule_head h = read_head(b);
-  view v{h, b->image, shape, cs, flag_high(h), flag_low(h), h.dy, shape->y};
-  const int dx = h.dx;
+  const rule_view rv = read_view(b, shape, cs);
+  view v{rv, rv.dy, shape->y};
+  const int dx = v.dx;
   charcode code = NOT_RECOGNIZED;
 
   int weight = 100;
-  if (dx > 2 && v.dy > 4) {
+  if (dx > 2 && v.dy_in_force > 4) {
     const int w = read_B(v, weight);
     if (w != REJECT) setac(b, 'B', w);
   }
 
-  if (dx > 3 && v.dy > 4 && read_b(v)) {
+  if (dx > 3 && v.dy_in_force > 4 && read_b(v)) {
     setac(b, 'b', 100);
     return 'b';
   }
 
   weight = 100;
-  if (dx > 2 && v.dy > 3) {
+  if (dx > 2 && v.dy_in_force > 3) {
     const int w = read_D(v, b, weight);
     if (w != REJECT) setac(b, 'D', w);
   }
 
-  if (dx > 2 && v.dy > 3) {
+  if (dx > 2 && v.dy_in_force > 3) {
     const int w = read_d(v);
     if (w != REJECT) setac(b, 'd', w);
   }
 
   weight = 100;
-  if (dx > 2 && v.dy > 4) {
+  if (dx > 2 && v.dy_in_force > 4) {
     const int w = read_F(v, weight);
     if (w != REJECT) {
       code = 'F';

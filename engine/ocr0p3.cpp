@@ -14,53 +14,26 @@
 namespace {
 
 constexpr charcode MICRO = 0xB5;
-constexpr int REJECTED = -1;
+using namespace letter_block;  // verdict, reject (rules.h)
 
-// A block's outcome: the letter it read and its weight, or REJECTED.
-struct verdict {
-  charcode letter;
-  int weight;
-};
-constexpr verdict reject{NOT_RECOGNIZED, REJECTED};
+// The box as the blocks read it (rules.h) with this family's margins of
+// a row or a column of the shape.
+struct glyph : rule_view {
+  int dots;
 
-// The box as the blocks read it: head values, line flags and the measures
-// on the shape (box-local) and on the page (page coordinates).
-struct glyph {
-  const pixmap* shape;
-  const pixmap* page;
-  int cs;
-  int x0, x1, y0, y1, dx, dy;
-  int m1, m2, m3, m4;
-  int high, low, dots;
-
-  int run(int x, int y, int max, int colour, int direction) const {
-    return loop(shape, x, y, max, cs, colour, direction);
-  }
   int L(int y) const { return run(0, y, dx, paper, RIGHT); }        // left margin of row y
   int R(int y) const { return run(dx - 1, y, dx, paper, LEFT); }    // right margin of row y
   int T(int x) const { return run(x, 0, dy, paper, DOWN); }         // top margin of column x
   int W(int y) const { return run(L(y), y, dx, ink, RIGHT); }       // first ink run of row y
-  int cross(int xa, int xb, int ya, int yb) const { return num_cross(xa, xb, ya, yb, shape, cs); }
-  int C(int y) const { return cross(0, dx - 1, y, y); }             // crossings of a whole row
-  bool ink_in(int xa, int xb, int ya, int yb) const { return get_bw(xa, xb, ya, yb, shape, cs, 1) == 1; }
-  int page_cross(int xa, int xb, int ya, int yb) const { return num_cross(xa, xb, ya, yb, page, cs); }
-  int page_C(int y) const { return page_cross(x0, x1, y, y); }
-  bool page_ink_in(int xa, int xb, int ya, int yb) const { return get_bw(xa, xb, ya, yb, page, cs, 1) == 1; }
   bool page_paper_only(int xa, int xb, int ya, int yb) const { return get_bw(xa, xb, ya, yb, page, cs, 3) == 2; }
-  int holes(int ya, int yb) const { return num_hole(x0, x1, ya, yb, page, cs); }
+  int box_holes(int ya, int yb) const { return page_holes(x0, x1, ya, yb); }  // holes across the box
 };
-
-glyph read_glyph(const box* b, const pixmap* shape, int cs) {
-  const rule_head h = read_head(b);
-  return {shape, b->image, cs, h.x0, h.x1, h.y0, h.y1, h.dx, h.dy, h.m1, h.m2, h.m3, h.m4,
-          flag_high(h), flag_low(h), b->dots};
-}
 
 // Two legs: every page row from ya while below yb_limit crosses the box at
 // least twice.
 bool two_legs(const glyph& g, int ya, int yb_limit) {
   for (int y = ya; y < yb_limit; y++)
-    if (g.page_C(y) < 2) return false;
+    if (g.page_row_cross(y) < 2) return false;
   return true;
 }
 
@@ -153,7 +126,7 @@ verdict read_u(const glyph& g) {
   const int j = g.L(dy - dy / 8 - 2), k = g.R(dy - dy / 8 - 2);
   if (j > dx / 4 && k > dx / 4 && j + k >= dx / 2) return reject;
   if (j + k >= dx / 2) lower_weight(weight, 97);
-  if (g.C(dy / 2) != 2) lower_weight(weight, 96);
+  if (g.row_cross(dy / 2) != 2) lower_weight(weight, 96);
   if (g.run(dx / 2, dy - 1, dy, paper, UP) > 0) lower_weight(weight, 98);
 
   if (g.low) lower_weight(weight, 98);
@@ -220,7 +193,7 @@ verdict read_v(const glyph& g) {
   const bool left_one = g.cross(0, dx / 2 + 1, dy / 8, dy / 8) == 1 || g.cross(0, dx / 2 + 1, dy / 16, dy / 16) == 1;
   if (!left_one && g.cross(dx / 2 + 1, dx - 1, dy / 8, dy / 8) != 1) return reject;
 
-  if (g.C(dy - dy / 8 - 1) > 1 && g.C(dy - 1) > 1) return reject;
+  if (g.row_cross(dy - dy / 8 - 1) > 1 && g.row_cross(dy - 1) > 1) return reject;
   if (g.ink_in(0, dx / 8, dy - dy / 6 - 1, dy - 1)) return reject;
   if (g.ink_in(dx - dx / 8 - 1, dx - 1, dy - dy / 6 - 1, dy - 1)) return reject;
 
@@ -240,7 +213,7 @@ verdict read_v(const glyph& g) {
   const int s = dx / 32 + 2;
   if (g.y0 < g.m2) {
     if (wt - wq > s && wb - wq > s) return reject;
-    if (wt - wq < s && g.C(dy - dy / 4 - 1) == 1) {
+    if (wt - wq < s && g.row_cross(dy - dy / 4 - 1) == 1) {
       const int h = g.W(dy - dy / 4 - 1);
       if (h < wq + 1) return reject;
       if (h == wq + 1) lower_weight(weight, 99);
@@ -261,7 +234,7 @@ verdict read_r(const glyph& g) {
 
   // One stem in the left half from the middle down.
   for (int y = dy / 2; y < dy - (dy + 20) / 32; y++) {
-    if (y < dy - dy / 4 && g.C(y) != 1) return reject;
+    if (y < dy - dy / 4 && g.row_cross(y) != 1) return reject;
     const int l = g.L(y), r = g.R(y);
     if (l > 3 * dx / 8) return reject;
     if (l > r) return reject;
@@ -280,12 +253,12 @@ verdict read_r(const glyph& g) {
     weight = 98;
   }
   if (g.L(dy / 4) > 3 * dx / 8 && g.ink_in(0, dx / 8, 0, dy / 4)) return reject;
-  if (g.holes(g.y0, g.y1) != 0) return reject;
-  if (g.C(dy / 2) != 1 && g.C(dy / 2 + 1) != 1) return reject;
+  if (g.box_holes(g.y0, g.y1) != 0) return reject;
+  if (g.row_cross(dy / 2) != 1 && g.row_cross(dy / 2 + 1) != 1) return reject;
 
   // Two legs at the bottom.
   for (int y = 3 * dy / 4; y <= dy - 2; y++)
-    if (g.C(y) == 2 && g.C(y + dy / 32 + 1) == 2) return reject;
+    if (g.row_cross(y) == 2 && g.row_cross(y + dy / 32 + 1) == 2) return reject;
 
   if (g.dots != 0) lower_weight(weight, 98);
   if (g.high) lower_weight(weight, 96);
@@ -296,7 +269,7 @@ verdict read_r(const glyph& g) {
 verdict read_R(const glyph& g) {
   const int dx = g.dx, dy = g.dy;
   int weight = 100;
-  if (g.page_C(g.y1 - dy / 8) <= 1) return reject;
+  if (g.page_row_cross(g.y1 - dy / 8) <= 1) return reject;
 
   for (int y = g.y0 + dy / 8; y <= g.y1 - dy / 8; y++)
     if (!g.page_ink_in(g.x0, g.x0 + dx / 2, y, y)) return reject;
@@ -312,13 +285,13 @@ verdict read_R(const glyph& g) {
   for (int x = g.x0 + dx / 3; x <= g.x1 - dx / 8 && !found; x++) found = g.page_cross(x, x, g.y0, g.y1) == 2;
   if (!found) return reject;
   found = false;
-  for (int y = g.y0; y <= g.y0 + 3 * dy / 8 && !found; y++) found = g.page_C(y) == 2;
+  for (int y = g.y0; y <= g.y0 + 3 * dy / 8 && !found; y++) found = g.page_row_cross(y) == 2;
   if (!found) return reject;
   found = false;
-  for (int y = g.y0 + dy / 3; y <= g.y1 - dy / 3 && !found; y++) found = g.page_C(y) == 1;
+  for (int y = g.y0 + dy / 3; y <= g.y1 - dy / 3 && !found; y++) found = g.page_row_cross(y) == 1;
   if (!found) weight = 95;
   found = false;
-  for (int y = g.y1 - dy / 4; y <= g.y1 && !found; y++) found = g.page_C(y) == 2;
+  for (int y = g.y1 - dy / 4; y <= g.y1 && !found; y++) found = g.page_row_cross(y) == 2;
   if (!found) return reject;
 
   if (!g.page_ink_in(g.x1 - dx / 3, g.x1, g.y0, g.y0 + dy / 4)) return reject;
@@ -336,7 +309,7 @@ verdict read_R(const glyph& g) {
     if (g.R(dy - dy / 4 - 1) == 0 && g.R(dy - dy / 8 - 2) > 0) return reject;
   }
 
-  const int ht = g.holes(g.y0, g.y1 - dy / 3), ha = g.holes(g.y0, g.y1);
+  const int ht = g.box_holes(g.y0, g.y1 - dy / 3), ha = g.box_holes(g.y0, g.y1);
   if (ht == 0 && ha == 0) lower_weight(weight, 90);
   if (ht > 1 || ha > 1 || ha > ht) return reject;
 
@@ -349,7 +322,7 @@ verdict read_R(const glyph& g) {
 verdict read_m(box* b, const glyph& g) {
   const int dx = g.dx, dy = g.dy;
   int weight = 100;
-  if (g.C(dy / 2) != 3 && g.C(dy / 2 + 1) != 3) return reject;
+  if (g.row_cross(dy / 2) != 3 && g.row_cross(dy / 2 + 1) != 3) return reject;
 
   // Legs and gaps along the middle row.
   const int r = dy / 2;
@@ -418,7 +391,7 @@ void record(box* b, const verdict& v, charcode& code) {
 }  // namespace
 
 charcode ocr0p3(box* b, pixmap* shape, int cs) {
-  const glyph g = read_glyph(b, shape, cs);
+  const glyph g{read_view(b, shape, cs), b->dots};
   const int dx = g.dx, dy = g.dy;
   charcode code = NOT_RECOGNIZED;
 

@@ -11,47 +11,19 @@
 
 namespace {
 
-constexpr int REJECTED = -1;
+using namespace letter_block;  // verdict, reject, recorded (rules.h)
 
-// A block's outcome: the letter it read and its weight, or REJECTED.
-struct verdict {
-  charcode letter;
-  int weight;
-};
-constexpr verdict reject{NOT_RECOGNIZED, REJECTED};
+// The box as the blocks read it (rules.h) with this family's margins of
+// a row or a column of the shape.
+struct glyph : rule_view {
+  int dots;
 
-// The box as the blocks read it: head values, line flags and the measures
-// on the shape (box-local) and on the page (page coordinates).
-struct glyph {
-  const pixmap* shape;
-  const pixmap* page;
-  int cs;
-  int x0, x1, y0, y1, dx, dy;
-  int m1, m2, m3, m4;
-  int high, low, dots;
-
-  int run(int x, int y, int max, int colour, int direction) const {
-    return loop(shape, x, y, max, cs, colour, direction);
-  }
   int L(int y) const { return run(0, y, dx, paper, RIGHT); }        // left margin of row y
   int R(int y) const { return run(dx - 1, y, dx, paper, LEFT); }    // right margin of row y
   int T(int x) const { return run(x, 0, dy, paper, DOWN); }         // top margin of column x
   int W(int y) const { return run(L(y), y, dx, ink, RIGHT); }       // first ink run of row y
-  bool is_ink(int x, int y) const { return pixel(shape, x, y) < cs; }
-  int cross(int xa, int xb, int ya, int yb) const { return num_cross(xa, xb, ya, yb, shape, cs); }
-  int C(int y) const { return cross(0, dx - 1, y, y); }             // crossings of a whole row
-  bool ink_in(int xa, int xb, int ya, int yb) const { return get_bw(xa, xb, ya, yb, shape, cs, 1) == 1; }
-  int page_cross(int xa, int xb, int ya, int yb) const { return num_cross(xa, xb, ya, yb, page, cs); }
-  int page_C(int y) const { return page_cross(x0, x1, y, y); }
-  bool page_ink_in(int xa, int xb, int ya, int yb) const { return get_bw(xa, xb, ya, yb, page, cs, 1) == 1; }
-  int holes(int ya, int yb) const { return num_hole(x0, x1, ya, yb, page, cs); }
+  int box_holes(int ya, int yb) const { return page_holes(x0, x1, ya, yb); }  // holes across the box
 };
-
-glyph read_glyph(const box* b, const pixmap* shape, int cs) {
-  const rule_head h = read_head(b);
-  return {shape, b->image, cs, h.x0, h.x1, h.y0, h.y1, h.dx, h.dy, h.m1, h.m2, h.m3, h.m4,
-          flag_high(h), flag_low(h), b->dots};
-}
 
 // A point on the page moved by colour-steered walks within a rectangle.
 struct walker {
@@ -101,8 +73,8 @@ verdict read_T(const glyph& g) {
   if (a > 3 * dx / 4) return reject;
   if (a + g.run(a, dy / 4, dx, ink, RIGHT) > 3 * dx / 4) return reject;
 
-  if (g.C(dy - 1) != 1 && g.C(dy - 2) != 1) return reject;
-  if (g.C(2 * dy / 3) != 1) return reject;
+  if (g.row_cross(dy - 1) != 1 && g.row_cross(dy - 2) != 1) return reject;
+  if (g.row_cross(2 * dy / 3) != 1) return reject;
   if (g.m3 != 0 && 2 * g.y1 > g.m3 + g.m4 && g.run(0, 0, dy / 4, paper, DOWN) >= dy / 4) return reject;
 
   if (g.low) weight = 95;
@@ -126,7 +98,7 @@ verdict read_t(const glyph& g) {
       bar_width = w;
       b = y;
     }
-    if (g.C(y) != 1 && !(dy > 12 && g.C(y + 1) == 1)) return reject;
+    if (g.row_cross(y) != 1 && !(dy > 12 && g.row_cross(y + 1) == 1)) return reject;
   }
   const int M = bar_width;
 
@@ -139,7 +111,7 @@ verdict read_t(const glyph& g) {
   // Top rows: one stroke, its right edge not jumping left.
   int p = g.R(0);
   for (int y = 0; y < dy / 4; y++) {
-    if (g.C(y) == 2 && g.C(y + 1) == 2) return reject;
+    if (g.row_cross(y) == 2 && g.row_cross(y + 1) == 2) return reject;
     const int r = g.R(y);
     if (r - p > 1) return reject;
     p = r;
@@ -161,7 +133,7 @@ verdict read_t(const glyph& g) {
     for (int x = 0; x <= dx - 3; x++)
       if (!g.is_ink(x, y) && !g.is_ink(x + 1, y) && g.is_ink(x, y - 1) && g.is_ink(x + 1, y - 1)) return reject;
 
-  if (g.C(dy - 2) == 2 && g.C(dy - 1) == 2) return reject;
+  if (g.row_cross(dy - 2) == 2 && g.row_cross(dy - 1) == 2) return reject;
   if (dy > 15 && g.L(3 * dy / 4) >= g.L(dy - 2) && g.R(3 * dy / 4) <= g.R(dy - 2) && g.R(1) < g.R(3 * dy / 16)) {
     if (g.L(1) > g.L(3 * dy / 16)) return reject;
     if (g.R(0) == 0 || g.R(1) == 0) return reject;
@@ -173,11 +145,11 @@ verdict read_t(const glyph& g) {
   }
   if (dx > 7) {
     const int y = 2 * dy / 3;
-    if (g.C(y) > 1 && g.cross(0, dx / 2, y, y) > 0 && g.cross(dx / 2, dx - 1, y, y) > 0 &&
-        g.holes(g.y0 + dy / 4, g.y1) > 0)
+    if (g.row_cross(y) > 1 && g.cross(0, dx / 2, y, y) > 0 && g.cross(dx / 2, dx - 1, y, y) > 0 &&
+        g.box_holes(g.y0 + dy / 4, g.y1) > 0)
       return reject;
   }
-  if (g.C(3 * dy / 4) > 1 && g.C(3 * dy / 4 - 1) > 1) {
+  if (g.row_cross(3 * dy / 4) > 1 && g.row_cross(3 * dy / 4 - 1) > 1) {
     lower_weight(weight, 99);
     if (g.run(dx / 2, dy - 1, dy, paper, UP) > dy / 4) return reject;
     if (g.run(dx / 2 + 1, dy - 1, dy, paper, UP) > dy / 4) return reject;
@@ -197,7 +169,7 @@ verdict read_s(const glyph& g) {
   const int dx = g.dx, dy = g.dy;
   int weight = 100;
   if (g.cross(dx / 2, dx / 2, 0, dy - 1) != 3 && g.cross(5 * dx / 8, 3 * dx / 8, 0, dy - 1) != 3) return reject;
-  if (g.C(dy / 2) != 1 && g.C(dy / 2 - 1) != 1) return reject;
+  if (g.row_cross(dy / 2) != 1 && g.row_cross(dy / 2 - 1) != 1) return reject;
 
   // Upper bowl: the left stroke at a quarter height and the middle of the
   // paper right of it.
@@ -226,7 +198,7 @@ verdict read_s(const glyph& g) {
 
   const int ys = dy / 2 + g.run(0, dy / 2, dy / 2, ink, DOWN);
   if (joined(g.shape, 0, ys, c2, q, g.cs) == 0) return reject;
-  if (g.holes(g.y0 + dy / 4, g.y1) > 0) return reject;
+  if (g.box_holes(g.y0 + dy / 4, g.y1) > 0) return reject;
 
   // The upper bowl's left edge bulges out.
   const int l1 = g.L(dy / 16), l2 = g.L(dy / 4), l3 = g.L(7 * dy / 16);
@@ -240,7 +212,7 @@ verdict read_s(const glyph& g) {
   }
 
   for (int y = 7 * dy / 16; y < 5 * dy / 8; y++)
-    if (g.C(y) == 2 && g.C(y + 1) == 1 && g.cross(0, dx / 4, y, y) == 1) return reject;
+    if (g.row_cross(y) == 2 && g.row_cross(y + 1) == 1 && g.cross(0, dx / 4, y, y) == 1) return reject;
   if (g.R(dy - dy / 32 - 2) > g.L(dy / 32 + 1) + dx / 4) return reject;
 
   if (g.low) weight = 98;
@@ -272,10 +244,10 @@ verdict read_g(const glyph& g) {
   if (!g.page_ink_in(x1 - dx / 4, x1, y1 - dy / 4, y1)) return reject;
   if (!g.page_ink_in(xc, xc, y0, y0 + dy / 2)) return reject;
   if (!(g.page_cross(xc, xc, y0, y1) > 2 || g.page_cross(x1 - dx / 2, x1 - dx / 2, y0, y1) > 2)) return reject;
-  if (g.holes(y0, y0 + 5 * dy / 8) != 1) return reject;
+  if (g.box_holes(y0, y0 + 5 * dy / 8) != 1) return reject;
 
   bool two = false;
-  for (int y = dy / 4; y < dy && !two; y++) two = g.C(y) == 2;
+  for (int y = dy / 4; y < dy && !two; y++) two = g.row_cross(y) == 2;
   if (!two) return reject;
   if (!g.ink_in(0, dx / 2, 7 * dy / 8, 7 * dy / 8)) return reject;
 
@@ -295,13 +267,13 @@ verdict read_g(const glyph& g) {
   int margin = 0;
   for (int y = dy / 4; y < dy - dy / 4; y++) margin = std::max(margin, g.run(dx - 1, y, dy, paper, LEFT));
   if (margin < dx / 2) {
-    if (g.page_C(y0 + dy / 4) > 2 || g.page_C(y0 + dy / 8) > 2) lower_weight(weight, 90);
+    if (g.page_row_cross(y0 + dy / 4) > 2 || g.page_row_cross(y0 + dy / 8) > 2) lower_weight(weight, 90);
     const int wide = x1 + dx / 4;
     if (g.page_cross(x0, wide, y1 - dy / 4, y1 - dy / 4) > 2 || g.page_cross(x0, wide, y1 - dy / 8, y1 - dy / 8) > 2)
       lower_weight(weight, 90);
   }
 
-  if (g.C(dy / 2) > 2) lower_weight(weight, 99);
+  if (g.row_cross(dy / 2) > 2) lower_weight(weight, 99);
   if (g.high) lower_weight(weight, 96);
   if (!g.low) lower_weight(weight, 96);
   return {'g', weight * 98 / 100};
@@ -352,17 +324,17 @@ verdict read_G(const glyph& g) {
   w.walk_box(RIGHT, UP);
   if (w.y >= y0) return reject;
 
-  if (g.holes(y0, y1) > 0) return reject;
+  if (g.box_holes(y0, y1) > 0) return reject;
 
   if (dx > 4 && dy > 6) {
     bool top_two = false, bottom_two = false;
-    for (int y = 0; y < dy / 3 && !top_two; y++) top_two = g.C(y) == 2;
-    for (int k = 0; k < dy / 3 && !bottom_two; k++) bottom_two = g.C(dy - k - 1) == 2;
+    for (int y = 0; y < dy / 3 && !top_two; y++) top_two = g.row_cross(y) == 2;
+    for (int k = 0; k < dy / 3 && !bottom_two; k++) bottom_two = g.row_cross(dy - k - 1) == 2;
     if (!top_two) weight = 98;
     if (!bottom_two) return reject;
   }
   bool lower_two = false;
-  for (int y = dy / 2; y <= dy - 1 && !lower_two; y++) lower_two = g.C(y) == 2;
+  for (int y = dy / 2; y <= dy - 1 && !lower_two; y++) lower_two = g.row_cross(y) == 2;
   if (!lower_two) return reject;
 
   // Bottom left: the left edge only moves inward.
@@ -397,16 +369,10 @@ verdict read_G(const glyph& g) {
   return {'G', weight};
 }
 
-bool recorded(box* b, const verdict& v) {
-  if (v.weight == REJECTED) return false;
-  setac(b, v.letter, v.weight);
-  return true;
-}
-
 }  // namespace
 
 charcode ocr0p4(box* b, pixmap* shape, int cs) {
-  const glyph g = read_glyph(b, shape, cs);
+  const glyph g{read_view(b, shape, cs), b->dots};
   const int dx = g.dx, dy = g.dy;
   charcode code = NOT_RECOGNIZED;
 

@@ -12,49 +12,15 @@
 
 namespace {
 
-constexpr int REJECTED = -1;
+using namespace letter_block;  // verdict, reject, recorded (rules.h)
 
-// A block's outcome: the letter it read and its weight, or REJECTED.
-struct verdict {
-  charcode letter;
-  int weight;
-};
-constexpr verdict reject{NOT_RECOGNIZED, REJECTED};
-
-// The box as the blocks read it: head values, line flags and the measures
-// on the shape (box-local) and on the page (page coordinates).
-struct glyph {
-  const pixmap* shape;
-  const pixmap* page;
-  int cs;
-  int x0, x1, y0, y1, dx, dy;
-  int m1, m2, m3, m4;
-  int high, low;
-
-  int run(int x, int y, int max, int colour, int direction) const {
-    return loop(shape, x, y, max, cs, colour, direction);
-  }
+// The box as the blocks read it (rules.h) with this family's margins of
+// a row or a column of the shape.
+struct glyph : rule_view {
   int L(int y) const { return run(0, y, dx, paper, RIGHT); }      // left margin of row y
   int R(int y) const { return run(dx - 1, y, dx, paper, LEFT); }  // right margin of row y
   int T(int x) const { return run(x, 0, dy, paper, DOWN); }       // top margin of column x
-  int cross(int xa, int xb, int ya, int yb) const { return num_cross(xa, xb, ya, yb, shape, cs); }
-  int C(int y) const { return cross(0, dx - 1, y, y); }           // crossings of a whole row
-  bool ink_in(int xa, int xb, int ya, int yb) const { return get_bw(xa, xb, ya, yb, shape, cs, 1) == 1; }
-  int line(int xa, int ya, int xb, int yb) const { return get_line2(xa, ya, xb, yb, shape, cs, 100); }
-
-  int page_run(int x, int y, int max, int colour, int direction) const {
-    return loop(page, x, y, max, cs, colour, direction);
-  }
-  int page_cross(int xa, int xb, int ya, int yb) const { return num_cross(xa, xb, ya, yb, page, cs); }
-  int page_C(int y) const { return page_cross(x0, x1, y, y); }
-  bool page_ink_in(int xa, int xb, int ya, int yb) const { return get_bw(xa, xb, ya, yb, page, cs, 1) == 1; }
 };
-
-glyph read_glyph(const box* b, const pixmap* shape, int cs) {
-  const rule_head h = read_head(b);
-  return {shape, b->image, cs, h.x0, h.x1, h.y0, h.y1, h.dx, h.dy, h.m1, h.m2, h.m3, h.m4,
-          flag_high(h), flag_low(h)};
-}
 
 // A point on the page moved by colour-steered walks within the box.
 struct walker {
@@ -62,13 +28,6 @@ struct walker {
   int x, y;
   void walk(int on_paper, int on_ink) { turmite(g->page, &x, &y, g->x0, g->x1, g->y0, g->y1, g->cs, on_paper, on_ink); }
 };
-
-// Records the block's candidate; true when the block read its letter.
-bool recorded(box* b, const verdict& v) {
-  if (v.weight == REJECTED) return false;
-  setac(b, v.letter, v.weight);
-  return true;
-}
 
 // Whether the test holds for some value from `from` to `to`, both included.
 template <typename Test>
@@ -83,8 +42,8 @@ verdict read_plain_x(const glyph& g) {
   int weight = 100;
 
   // Two strokes near the top and near the bottom.
-  if (g.page_C(g.y0 + dy / 8) <= 1) return reject;
-  if (g.page_C(g.y1 - dy / 8) <= 1) return reject;
+  if (g.page_row_cross(g.y0 + dy / 8) <= 1) return reject;
+  if (g.page_row_cross(g.y1 - dy / 8) <= 1) return reject;
   for (int y = g.y0 + dy / 8; y <= g.y1 - dy / 8; y++)
     if (!g.page_ink_in(g.x0, g.x1 - dx / 4, y, y)) return reject;
 
@@ -100,7 +59,7 @@ verdict read_plain_x(const glyph& g) {
   auto column_twice = [&](int x) { return g.page_cross(x, x, g.y0, g.y1) == 2; };
   if (!some_in(g.x0, g.x0 + dx / 3, column_twice)) return reject;
   if (!some_in(g.x1 - dx / 3, g.x1, column_twice)) return reject;
-  auto row_crossed = [&](int n) { return [&g, n](int y) { return g.page_C(y) == n; }; };
+  auto row_crossed = [&](int n) { return [&g, n](int y) { return g.page_row_cross(y) == n; }; };
   if (!some_in(g.y0, g.y0 + dy / 3, row_crossed(2))) return reject;
   if (!some_in(g.y0 + dy / 3, g.y1 - dy / 3, row_crossed(1))) return reject;
   if (!some_in(g.y1 - dy / 3, g.y1, row_crossed(2))) return reject;
@@ -124,7 +83,7 @@ verdict read_plain_x(const glyph& g) {
       g.L(dy / 4) < dx / 8)
     return reject;
 
-  if (g.page_C(g.y0 + dy / 4) > 2 || g.page_C(g.y0 + dy / 8) > 2) weight = 90;
+  if (g.page_row_cross(g.y0 + dy / 4) > 2 || g.page_row_cross(g.y0 + dy / 8) > 2) weight = 90;
   // Measured a quarter of the width beyond the box's right edge.
   const int reach = g.x1 + dx / 4;
   if (g.page_cross(g.x0, reach, g.y1 - dy / 4, g.y1 - dy / 4) > 2 ||
@@ -142,8 +101,8 @@ verdict read_serif_x(const glyph& g) {
   if (g.page_ink_in(g.x0, g.x0 + dx / 4, ym, ym)) return reject;
   if (g.page_ink_in(g.x1 - dx / 4, g.x1, ym, ym)) return reject;
   if (g.page_cross(g.x0 + dx / 4, g.x1 - dx / 4, ym, ym) != 1) return reject;
-  if (g.page_C(g.y0 + dy / 4) != 3 && !(g.page_C(g.y0 + dy / 8) > 2)) return reject;
-  if (g.page_C(g.y1 - dy / 4) != 3 && !(g.page_C(g.y1 - dy / 8) > 2)) return reject;
+  if (g.page_row_cross(g.y0 + dy / 4) != 3 && !(g.page_row_cross(g.y0 + dy / 8) > 2)) return reject;
+  if (g.page_row_cross(g.y1 - dy / 4) != 3 && !(g.page_row_cross(g.y1 - dy / 8) > 2)) return reject;
 
   if (g.low) weight = 96;
   if (g.high) lower_weight(weight, 96);
@@ -169,8 +128,8 @@ verdict read_valley_y(const glyph& g) {
   const int dx = g.dx, dy = g.dy;
   int weight = 100;
 
-  if (!(g.C(dy / 8) > 1) && !(g.C(1) > 1)) return reject;              // two arms at the top
-  if (g.C(dy - 1) != 1 && g.C(dy - 2) != 1) return reject;             // one stroke at the bottom
+  if (!(g.row_cross(dy / 8) > 1) && !(g.row_cross(1) > 1)) return reject;              // two arms at the top
+  if (g.row_cross(dy - 1) != 1 && g.row_cross(dy - 2) != 1) return reject;             // one stroke at the bottom
   if (g.cross(dx - 1, dx - 1, 0, dy - 1) != 1) return reject;
   if (g.cross(dx / 2, dx / 2, dy / 4, dy - 1) != 2) return reject;
 
@@ -195,7 +154,7 @@ verdict read_valley_y(const glyph& g) {
   const int xe = dx - g.R(yb) - 1;  // last ink column of the tail's row
   if (xe > 3 * dx / 4) weight = 99;
   if (g.R(dy - 1) <= 0) return reject;
-  if (g.line(a, dy / 8, xe, yb) <= 94) return reject;  // right arm and tail one straight stroke
+  if (g.line2(a, dy / 8, xe, yb) <= 94) return reject;  // right arm and tail one straight stroke
   return y_case(g, weight);
 }
 
@@ -203,8 +162,8 @@ verdict read_three_stroke_y(const glyph& g) {
   const int dx = g.dx, dy = g.dy;
 
   if (!g.page_ink_in(g.x0, g.x0 + 3 * dx / 8, g.y0 + dy / 8, g.y0 + dy / 8)) return reject;
-  if (g.C(dy / 8) != 2 && g.C(1) != 2) return reject;
-  if (g.C(dy - 1) != 1 && g.C(dy - 2) != 1) return reject;
+  if (g.row_cross(dy / 8) != 2 && g.row_cross(1) != 2) return reject;
+  if (g.row_cross(dy - 1) != 1 && g.row_cross(dy - 2) != 1) return reject;
   if (g.cross(dx - 1, dx - 1, 0, dy - 1) != 1) return reject;
   const int y_tail = dy - dy / 8 - 1;
   if (g.R(y_tail) + dx / 8 + 1 < g.L(y_tail)) return reject;
@@ -232,7 +191,7 @@ verdict read_three_stroke_y(const glyph& g) {
   auto right_arm = [&](int y) { return g.run(dx - g.R(y) - 1, y, dx, ink, LEFT); };
   auto gap = [&](int y) { return g.run(dx - g.R(y) - right_arm(y) - 1, y, dx, paper, LEFT); };
   int g0 = dx, ym = dy / 4;
-  for (int y = dy / 4; y < 3 * dy / 4 && g.C(y) > 1; y++) {
+  for (int y = dy / 4; y < 3 * dy / 4 && g.row_cross(y) > 1; y++) {
     const int gy = gap(y);
     if (gy <= g0) {
       g0 = gy;
@@ -250,11 +209,11 @@ verdict read_three_stroke_y(const glyph& g) {
   const int xe = dx - g.R(yb) - 1;
   if (xe > 3 * dx / 4) return reject;
 
-  if (!(g.line(xa, yl, xj, yj) > 94) && !(g.line(xa, yl, xj - 1, yj) > 94)) return reject;
-  if (!(g.line(xb, yr, xj, yj) > 94) && !(g.line(xb, yr, xj - 1, yj) > 94)) return reject;
-  if (g.line(xj, yj, xe, yb) <= 94) return reject;
+  if (!(g.line2(xa, yl, xj, yj) > 94) && !(g.line2(xa, yl, xj - 1, yj) > 94)) return reject;
+  if (!(g.line2(xb, yr, xj, yj) > 94) && !(g.line2(xb, yr, xj - 1, yj) > 94)) return reject;
+  if (g.line2(xj, yj, xe, yb) <= 94) return reject;
   // Both arms straight down to the bottom make a v.
-  if (yj >= 5 * dy / 8 && !g.low && g.line(xa, yl, xe, yb) > 95 && g.line(xb, yr, xe, yb) > 95) return reject;
+  if (yj >= 5 * dy / 8 && !g.low && g.line2(xa, yl, xe, yb) > 95 && g.line2(xb, yr, xe, yb) > 95) return reject;
   if (2 * g.L(dy / 2) <= g.L(dy - 1) + g.L(1) + 1) return reject;  // left side bends in
 
   if (g.y0 < g.m2 - (g.m2 - g.m1) / 4) return {'Y', g.low ? 98 : 100};
@@ -334,7 +293,7 @@ verdict read_z(const glyph& g) {
 }  // namespace
 
 charcode ocr0p5(box* b, pixmap* shape, int cs) {
-  const glyph g = read_glyph(b, shape, cs);
+  const glyph g{read_view(b, shape, cs)};
   const int dx = g.dx, dy = g.dy;
   charcode code = NOT_RECOGNIZED;
 

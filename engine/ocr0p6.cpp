@@ -12,45 +12,17 @@
 
 namespace {
 
-constexpr int REJECTED = -1;
+using namespace letter_block;  // verdict, reject, recorded (rules.h)
 
-// A block's outcome: the letter it read and its weight, or REJECTED.
-struct verdict {
-  charcode letter;
-  int weight;
-};
-constexpr verdict reject{NOT_RECOGNIZED, REJECTED};
-
-// The box as the blocks read it: head values, line flags and the measures
-// on the shape (box-local) and on the page (page coordinates).
-struct glyph {
-  const pixmap* shape;
-  const pixmap* page;
-  int cs;
-  int x0, x1, y0, y1, dx, dy;
-  int high, low;
-
-  int run(int x, int y, int max, int colour, int direction) const {
-    return loop(shape, x, y, max, cs, colour, direction);
-  }
+// The box as the blocks read it (rules.h) with this family's margins of
+// a row or a column of the shape.
+struct glyph : rule_view {
   int L(int y) const { return run(0, y, dx, paper, RIGHT); }      // left margin of row y
   int R(int y) const { return run(dx - 1, y, dx, paper, LEFT); }  // right margin of row y
   int T(int x) const { return run(x, 0, dy, paper, DOWN); }       // top margin of column x
   int W(int y) const { return run(L(y), y, dx, ink, RIGHT); }     // first ink run of row y
-  bool is_ink(int x, int y) const { return pixel(shape, x, y) < cs; }
-  int cross(int xa, int xb, int ya, int yb) const { return num_cross(xa, xb, ya, yb, shape, cs); }
-  int C(int y) const { return cross(0, dx - 1, y, y); }           // crossings of a whole row
-  bool ink_in(int xa, int xb, int ya, int yb) const { return get_bw(xa, xb, ya, yb, shape, cs, 1) == 1; }
-  int line(int xa, int ya, int xb, int yb) const { return get_line2(xa, ya, xb, yb, shape, cs, 100); }
 
-  int page_run(int x, int y, int max, int colour, int direction) const {
-    return loop(page, x, y, max, cs, colour, direction);
-  }
-  int page_cross(int xa, int xb, int ya, int yb) const { return num_cross(xa, xb, ya, yb, page, cs); }
-  int page_C(int y) const { return page_cross(x0, x1, y, y); }
-  bool page_ink_in(int xa, int xb, int ya, int yb) const { return get_bw(xa, xb, ya, yb, page, cs, 1) == 1; }
   bool page_all_ink(int xa, int xb, int ya, int yb) const { return get_bw(xa, xb, ya, yb, page, cs, 2) == 0; }
-  int holes(int xa, int xb, int ya, int yb) const { return num_hole(xa, xb, ya, yb, page, cs); }
 
   // A paper pixel whose right, upper right and upper neighbours are ink,
   // somewhere in columns xa..xb-1 and rows ya..yb-1.
@@ -62,24 +34,12 @@ struct glyph {
   }
 };
 
-glyph read_glyph(const box* b, const pixmap* shape, int cs) {
-  const rule_head h = read_head(b);
-  return {shape, b->image, cs, h.x0, h.x1, h.y0, h.y1, h.dx, h.dy, flag_high(h), flag_low(h)};
-}
-
 // A point on the page moved by colour-steered walks within the box.
 struct walker {
   const glyph* g;
   int x, y;
   void walk(int on_paper, int on_ink) { turmite(g->page, &x, &y, g->x0, g->x1, g->y0, g->y1, g->cs, on_paper, on_ink); }
 };
-
-// Records the block's candidate; true when the block read its letter.
-bool recorded(box* b, const verdict& v) {
-  if (v.weight == REJECTED) return false;
-  setac(b, v.letter, v.weight);
-  return true;
-}
 
 charcode cased(const glyph& g, char small, char capital) {
   return static_cast<charcode>(g.high ? capital : small);
@@ -134,7 +94,7 @@ verdict read_E(const glyph& g) {
   w.walk(DOWN, STOP);
   if (w.y > g.y1 - dy / 3) return reject;
 
-  if (g.holes(g.x0, g.x1, g.y0, g.y1) > 0) return reject;
+  if (g.page_holes(g.x0, g.x1, g.y0, g.y1) > 0) return reject;
 
   // The stem's left edge: near the left, and straight.
   const int a = g.page_run(g.x0, g.y0 + dy / 4, dx, paper, RIGHT);
@@ -161,24 +121,24 @@ verdict read_four_stroke_w(const glyph& g) {
   int weight = 100;
 
   for (int y = dy / 8; y < dy / 2; y++)
-    if (!(g.C(y) > 1)) return reject;
+    if (!(g.row_cross(y) > 1)) return reject;
 
   // Bottom points: the lowest row with two strokes.
   int yb = -1;
   for (int y = dy - dy / 16 - 1; y > 3 * dy / 4 && yb < 0; y--)
-    if (g.C(y) == 2) yb = y;
+    if (g.row_cross(y) == 2) yb = y;
   if (yb < 0) return reject;
 
   const int w4 = g.W(dy / 4);
   int c4 = 0, c3 = 0;
   for (int y = yb; y > dy / 4; y--) {
-    const int n = g.C(y);
+    const int n = g.row_cross(y);
     if (n == 4) c4++;
     else if (n > 2) c3++;
   }
   if (c4 + 5 < dy / 4 && 7 * w4 < dy) return reject;
   if (c4 + c3 == 0) return reject;
-  if (!(g.C(1) > 1) && !(g.C(dy / 16) > 1)) return reject;
+  if (!(g.row_cross(1) > 1) && !(g.row_cross(dy / 16) > 1)) return reject;
 
   const int xL = g.L(yb) + g.W(yb) / 2;
   if (xL > dx / 2) return reject;
@@ -210,13 +170,13 @@ verdict read_four_stroke_w(const glyph& g) {
   const int xe = dx - k1 - g.run(dx - k1 - 1, 1, dx, ink, LEFT) / 2 - 1;
 
   auto straight = [](int share) { return share > 94; };
-  if (!straight(g.line(xs, 1, xL, yb)) && !straight(g.line(xs + dx / 32, 1, xL, yb))) return reject;
-  if (!straight(g.line(xL, yb - 1, xm, yp)) && !straight(g.line(xL, yb - 1, xm, yp + dy / 32)) &&
-      !straight(g.line(xL, yb - 1, xm, yp + dy / 16)))
+  if (!straight(g.line2(xs, 1, xL, yb)) && !straight(g.line2(xs + dx / 32, 1, xL, yb))) return reject;
+  if (!straight(g.line2(xL, yb - 1, xm, yp)) && !straight(g.line2(xL, yb - 1, xm, yp + dy / 32)) &&
+      !straight(g.line2(xL, yb - 1, xm, yp + dy / 16)))
     return reject;
-  if (!straight(g.line(xm, yp, xR, yb)) && !straight(g.line(xm + 1, yp, xR, yb))) return reject;
-  if (!straight(g.line(xR, yb, xe, dy / 16 + 1)) && !straight(g.line(xR, yb, dx - 1, dy / 8 + 1)) &&
-      !straight(g.line(xR, yb, xe + dx / 20, dy / 16 + 1)))
+  if (!straight(g.line2(xm, yp, xR, yb)) && !straight(g.line2(xm + 1, yp, xR, yb))) return reject;
+  if (!straight(g.line2(xR, yb, xe, dy / 16 + 1)) && !straight(g.line2(xR, yb, dx - 1, dy / 8 + 1)) &&
+      !straight(g.line2(xR, yb, xe + dx / 20, dy / 16 + 1)))
     return reject;
 
   // The lower right edge widens steadily.
@@ -234,11 +194,11 @@ verdict read_curved_w(const glyph& g) {
   const int dx = g.dx, dy = g.dy;
 
   for (int y = dy / 8; y < dy / 2; y++)
-    if (!(g.C(y) > 1)) return reject;
-  if (g.C(dy / 2) != 3) return reject;
+    if (!(g.row_cross(y) > 1)) return reject;
+  if (g.row_cross(dy / 2) != 3) return reject;
   int three = 0;
   for (int y = 0; y <= dy - 1; y++)
-    if (g.C(y) == 3) three++;
+    if (g.row_cross(y) == 3) three++;
   if (three <= dy - three) return reject;
 
   // The centres of the two gaps on the middle row.
@@ -271,12 +231,12 @@ verdict read_A(const glyph& g) {
 
   if (g.ink_in(dx / 2, dx / 2, dy - dy / 8 - 1, dy - 1)) return reject;
   if (g.ink_in(0, dx / 8, 0, dy / 8)) return reject;
-  if (g.C(1) != 1 && g.C(dy / 8) != 1 && g.C(dy / 16) != 1 && g.C(dy / 8 + 1) != 1) return reject;  // apex
-  if (g.C(7 * dy / 8) != 2 && g.C(7 * dy / 8 - 1) != 2) return reject;                             // legs
+  if (g.row_cross(1) != 1 && g.row_cross(dy / 8) != 1 && g.row_cross(dy / 16) != 1 && g.row_cross(dy / 8 + 1) != 1) return reject;  // apex
+  if (g.row_cross(7 * dy / 8) != 2 && g.row_cross(7 * dy / 8 - 1) != 2) return reject;                             // legs
 
   int ya = -1;
   for (int y = dy / 8; y < dy / 2 && ya < 0; y++)
-    if (g.C(y) > 1) ya = y;
+    if (g.row_cross(y) > 1) ya = y;
   if (ya < 0) return reject;
 
   // Inside the A on row ya, and down to the top of the cross bar.
@@ -290,7 +250,7 @@ verdict read_A(const glyph& g) {
   const int yc = ya + g.run(xc, ya, dy, paper, DOWN);
   if (yc > 3 * dy / 4) return reject;
 
-  if (g.holes(g.x0, g.x1, g.y0, g.y1 - dy / 4) != 1) return reject;
+  if (g.page_holes(g.x0, g.x1, g.y0, g.y1 - dy / 4) != 1) return reject;
 
   // Slanted lines from the cross bar's top to the bottom row.
   int c = 0;
@@ -353,7 +313,7 @@ verdict read_two_storey_a(const glyph& g) {
     return reject;
 
   if (g.T(3 * dx / 8) > 3 * dy / 16) return reject;
-  if (g.C(dy / 4) > 2 && g.C(dy / 4 + 1) > 2) return reject;
+  if (g.row_cross(dy / 4) > 2 && g.row_cross(dy / 4 + 1) > 2) return reject;
   if (!columns_closed(g)) return reject;
 
   int three = 0;
@@ -372,13 +332,13 @@ verdict read_two_storey_a(const glyph& g) {
   for (int x = 3 * dx / 4; x < dx && !stem; x++) stem = g.run(x, dy / 4, dy / 2, ink, DOWN) > dy / 4;
   if (!stem) return reject;
 
-  if (g.holes(g.x0, g.x1, g.y0 + dy / 3, g.y1) != 1) return reject;
-  if (g.holes(g.x0, g.x1, g.y0, g.y1 - dy / 3) != 0) {
+  if (g.page_holes(g.x0, g.x1, g.y0 + dy / 3, g.y1) != 1) return reject;
+  if (g.page_holes(g.x0, g.x1, g.y0, g.y1 - dy / 3) != 0) {
     if (g.W(dy / 4) < dx / 4 + 1) return reject;
     const int e = g.L(dy / 4) + g.W(dy / 4);
     int yx = dy / 2;
     for (int y = dy / 4; y < dy / 2; y++)
-      if (g.C(y) != 2) {
+      if (g.row_cross(y) != 2) {
         yx = y;
         break;
       }
@@ -406,16 +366,16 @@ verdict read_one_storey_a(const glyph& g) {
   if (g.page_cross(g.x0 + dx / 3, g.x1 - dx / 3, g.y0, g.y0) != 1 &&
       g.page_cross(g.x0 + dx / 3, g.x1 - dx / 3, g.y0 + 1, g.y0 + 1) != 1)
     return reject;
-  if (g.page_C(g.y1) != 2 && g.page_C(g.y1 - 1) != 2) return reject;
-  if (g.page_C(ym) != 2) return reject;
-  if (g.page_C(g.y0 + dy / 4) != 2) return reject;
+  if (g.page_row_cross(g.y1) != 2 && g.page_row_cross(g.y1 - 1) != 2) return reject;
+  if (g.page_row_cross(ym) != 2) return reject;
+  if (g.page_row_cross(g.y0 + dy / 4) != 2) return reject;
   if (g.page_cross(g.x0, g.x0, g.y0 + dy / 3, g.y1 - dy / 4) != 1 &&
       g.page_cross(g.x0 + 1, g.x0 + 1, g.y0 + dy / 3, g.y1 - dy / 4) != 1)
     return reject;
 
-  if (g.holes(g.x0, g.x1 - 2, g.y0, g.y1) != 1 && g.holes(g.x0, g.x1, g.y0, g.y1) != 1) return reject;
-  if (g.holes(g.x0, g.x1, g.y0 + dy / 4, g.y1 - 1) != 0) return reject;
-  if (g.holes(g.x0, g.x1, g.y0, g.y1 - dy / 5) != 0) return reject;
+  if (g.page_holes(g.x0, g.x1 - 2, g.y0, g.y1) != 1 && g.page_holes(g.x0, g.x1, g.y0, g.y1) != 1) return reject;
+  if (g.page_holes(g.x0, g.x1, g.y0 + dy / 4, g.y1 - 1) != 0) return reject;
+  if (g.page_holes(g.x0, g.x1, g.y0, g.y1 - dy / 5) != 0) return reject;
 
   if (g.run(0, 0, dx - 1, paper, RIGHT) <= g.run(0, 2, dx - 1, paper, RIGHT)) return reject;  // curved top left
   if (g.run(dx - 1, dy - 1, dx - 1, paper, LEFT) > dx / 4 &&
@@ -434,7 +394,7 @@ verdict read_one_storey_a(const glyph& g) {
 
   if (!columns_closed(g)) return reject;
   // The right side open at both ends.
-  if (g.page_C(g.y1) == 1 && g.page_C(g.y0) == 1 && g.run(dx - 1, 0, dy - 1, paper, DOWN) > dy / 4 &&
+  if (g.page_row_cross(g.y1) == 1 && g.page_row_cross(g.y0) == 1 && g.run(dx - 1, 0, dy - 1, paper, DOWN) > dy / 4 &&
       g.run(dx - 1, dy - 1, dy - 1, paper, UP) > dy / 4)
     return reject;
   return {'a', 98};
@@ -503,7 +463,7 @@ c_outcome read_c(const glyph& g) {
     }
   }
   if (dy > 16 && dy > 3 * dx && g.high && 2 * g.L(dy / 2) >= g.L(dy / 16) + g.L(dy - dy / 16 - 1) &&
-      g.C(dy / 4) <= 1)
+      g.row_cross(dy / 4) <= 1)
     return no;
   if (g.page_all_ink(g.x0, g.x0, g.y0, g.y1) && g.page_all_ink(g.x0, g.x1, g.y0, g.y0) &&
       g.page_all_ink(g.x0, g.x1, g.y1, g.y1) && !g.page_ink_in(g.x1, g.x1, g.y0 + 1, g.y1 - 1))
@@ -540,7 +500,7 @@ c_outcome read_c(const glyph& g) {
 }  // namespace
 
 charcode ocr0p6(box* b, pixmap* shape, int cs) {
-  const glyph g = read_glyph(b, shape, cs);
+  const glyph g{read_view(b, shape, cs)};
   const int dx = g.dx, dy = g.dy;
   charcode code = NOT_RECOGNIZED;
 

@@ -13,7 +13,7 @@ namespace {
 
 // The letter L: a stem on the left, a foot wider than three quarters of the
 // box, nothing on the right above the foot.
-void block_L(const p7_view& v, charcode& code) {
+void block_L(const rule_view& v, charcode& code) {
   const int x0 = v.x0, y0 = v.y0, y1 = v.y1, dx = v.dx, dy = v.dy;
   const int ym = y0 + dy / 2;
   int weight = 100;
@@ -45,9 +45,9 @@ void block_L(const p7_view& v, charcode& code) {
     if (4 * w > 3 * foot) return;
   }
 
-  if (shape_cross(v, 0, dx - dx / 8 - 1, dy - dy / 2 - 1, dy - dy / 2 - 1) != 1) return;
-  if (row_cross(v, dy / 3) != 1) return;
-  if (row_cross(v, dy / 8) != 1) return;
+  if (v.cross(0, dx - dx / 8 - 1, dy - dy / 2 - 1, dy - dy / 2 - 1) != 1) return;
+  if (v.row_cross(dy / 3) != 1) return;
+  if (v.row_cross(dy / 8) != 1) return;
 
   const int rounded_corner = shape_paper(v, 0, dy - 1, dx, RIGHT) - shape_paper(v, 0, dy - 3, dx, RIGHT);
   if (rounded_corner > dx / 16 + 1) weight = 96;
@@ -60,32 +60,32 @@ void block_L(const p7_view& v, charcode& code) {
 }
 
 // One crossing on row y, or else on row y2.
-bool one_cross_row(const p7_view& v, int xa, int xb, int y, int y2) {
-  return page_cross(v, xa, xb, y, y) == 1 || page_cross(v, xa, xb, y2, y2) == 1;
+bool one_cross_row(const rule_view& v, int xa, int xb, int y, int y2) {
+  return v.page_cross(xa, xb, y, y) == 1 || v.page_cross(xa, xb, y2, y2) == 1;
 }
 // One crossing on column x, or else on column x2.
-bool one_cross_column(const p7_view& v, int x, int x2, int ya, int yb) {
-  return page_cross(v, x, x, ya, yb) == 1 || page_cross(v, x2, x2, ya, yb) == 1;
+bool one_cross_column(const rule_view& v, int x, int x2, int ya, int yb) {
+  return v.page_cross(x, x, ya, yb) == 1 || v.page_cross(x2, x2, ya, yb) == 1;
 }
 
 // The letters o and O: a ring with one hole, round at the left corners.
-void block_o(const p7_view& v, charcode& code) {
+void block_o(const rule_view& v, charcode& code) {
   const int x0 = v.x0, x1 = v.x1, y0 = v.y0, y1 = v.y1, dx = v.dx, dy = v.dy;
   const int xm = x0 + dx / 2, ym = y0 + dy / 2;
   const int side = x1 - x0;  // run limit of the corner tests, one below dx
   int weight = 100;
 
-  if (page_has_ink(v, x0, xm, ym, ym) != 1) return;
-  if (page_has_ink(v, x1 - dx / 2, x1, ym, ym) != 1) return;
-  if (page_has_ink(v, xm, xm, y1 - dy / 2, y1) != 1) return;
-  if (page_has_ink(v, xm, xm, y0, y0 + dy / 2) != 1) return;
-  if (page_has_ink(v, xm, xm, y0 + dy / 3, y1 - dy / 3) != 0) return;
-  if (page_cross(v, xm, xm, y0, y1) != 2) return;
+  if (v.page_ink_in(x0, xm, ym, ym) != 1) return;
+  if (v.page_ink_in(x1 - dx / 2, x1, ym, ym) != 1) return;
+  if (v.page_ink_in(xm, xm, y1 - dy / 2, y1) != 1) return;
+  if (v.page_ink_in(xm, xm, y0, y0 + dy / 2) != 1) return;
+  if (v.page_ink_in(xm, xm, y0 + dy / 3, y1 - dy / 3) != 0) return;
+  if (v.page_cross(xm, xm, y0, y1) != 2) return;
   if (!one_cross_row(v, x0 + dx / 3, x1 - dx / 3, y0, y0 + 1)) return;
   if (!one_cross_row(v, x0 + dx / 3, x1 - dx / 3, y1, y1 - 1)) return;
   if (!one_cross_column(v, x0, x0 + 1, y0 + dy / 3, y1 - dy / 3)) return;
   if (!one_cross_column(v, x1, x1 - 1, y0 + dy / 3, y1 - dy / 3)) return;
-  if (page_holes(v, x0, x1, y0, y1) != 1) return;
+  if (v.page_holes(x0, x1, y0, y1) != 1) return;
   if (shape_paper(v, 0, 0, side, RIGHT) <= shape_paper(v, 0, 2, side, RIGHT)) return;
 
   int r = shape_paper(v, dx - 1, dy - dy / 3 - 1, side, LEFT);
@@ -105,15 +105,15 @@ void block_o(const p7_view& v, charcode& code) {
       shape_paper(v, 0, dy - dy / 16 - 1, dx, RIGHT) < dx / 16)
     return;
 
-  const bool right_corners_empty = page_has_ink(v, x1 - dx / 32, x1, y0, y0 + dy / 32) == 0 &&
-                                   page_has_ink(v, x1 - dx / 32, x1, y1 - dy / 32, y1) == 0;
+  const bool right_corners_empty = v.page_ink_in(x1 - dx / 32, x1, y0, y0 + dy / 32) == 0 &&
+                                   v.page_ink_in(x1 - dx / 32, x1, y1 - dy / 32, y1) == 0;
   if (right_corners_empty) {
-    if (shape_has_ink(v, 0, dx / 32, 0, dy / 32) == 1) return;
-    if (page_has_ink(v, x0, x0 + dx / 32, y1 - dy / 32, y1) == 1) return;
+    if (v.ink_in(0, dx / 32, 0, dy / 32) == 1) return;
+    if (v.page_ink_in(x0, x0 + dx / 32, y1 - dy / 32, y1) == 1) return;
   }
 
   int legs = 0;
-  for (int y = (6 * dy) / 8; y <= dy - 1; y++) legs += row_cross(v, y) > 2 ? 1 : -1;
+  for (int y = (6 * dy) / 8; y <= dy - 1; y++) legs += v.row_cross(y) > 2 ? 1 : -1;
   if (legs > 0) return;
 
   const charcode letter = v.high && 2 * y0 < v.m1 + v.m2 ? 'O' : 'o';
@@ -123,27 +123,27 @@ void block_o(const p7_view& v, charcode& code) {
 }
 
 // The letters p and P: a stem on the left with a bowl at its upper right.
-void block_p(const p7_view& v, charcode& code) {
+void block_p(const rule_view& v, charcode& code) {
   const int x0 = v.x0, x1 = v.x1, y0 = v.y0, y1 = v.y1, dx = v.dx, dy = v.dy;
   int weight = 100;
 
-  if (shape_has_ink(v, 0, dx / 2, (3 * dy) / 4, (3 * dy) / 4) != 1) return;
-  if (shape_has_ink(v, 0, dx / 2, dy / 2, dy / 2) == 0) return;
-  if (shape_has_ink(v, dx / 4, dx - 1, dy / 4, dy / 4) != 1) return;
+  if (v.ink_in(0, dx / 2, (3 * dy) / 4, (3 * dy) / 4) != 1) return;
+  if (v.ink_in(0, dx / 2, dy / 2, dy / 2) == 0) return;
+  if (v.ink_in(dx / 4, dx - 1, dy / 4, dy / 4) != 1) return;
   const int r = shape_paper(v, dx - 1, (3 * dy) / 4, dx, LEFT);
   if (r < dx / 4) return;
 
   const int bowl_bottom = y1 - (3 * dy) / 16;
-  const bool bowl_column = page_cross(v, x1 - (3 * r) / 4, x1 - (3 * r) / 4, y0, bowl_bottom) == 2 ||
-                           page_cross(v, x0 + dx / 2, x0 + dx / 2, y0, bowl_bottom) == 2 ||
-                           page_cross(v, x0 + dx / 2 + 1, x0 + dx / 2 + 1, y0, bowl_bottom) == 2;
+  const bool bowl_column = v.page_cross(x1 - (3 * r) / 4, x1 - (3 * r) / 4, y0, bowl_bottom) == 2 ||
+                           v.page_cross(x0 + dx / 2, x0 + dx / 2, y0, bowl_bottom) == 2 ||
+                           v.page_cross(x0 + dx / 2 + 1, x0 + dx / 2 + 1, y0, bowl_bottom) == 2;
   if (!bowl_column) return;
-  if (row_cross(v, (7 * dy) / 8) != 1 && row_cross(v, (7 * dy) / 8 - 1) != 1) return;
-  if (row_cross(v, dy / 4) != 2 && row_cross(v, dy / 4 - 1) != 3 && row_cross(v, dy / 4 + 1) != 2) return;
+  if (v.row_cross((7 * dy) / 8) != 1 && v.row_cross((7 * dy) / 8 - 1) != 1) return;
+  if (v.row_cross(dy / 4) != 2 && v.row_cross(dy / 4 - 1) != 3 && v.row_cross(dy / 4 + 1) != 2) return;
 
   const int g = shape_paper(v, 0, dy / 2, dx, RIGHT);
   const int xs = g > 0 ? g - 1 : 0;
-  if (shape_cross(v, xs, dx - 1, dy / 4, dy / 4) != 2 && shape_cross(v, xs, dx - 1, dy / 4 + 1, dy / 4 + 1) != 2)
+  if (v.cross(xs, dx - 1, dy / 4, dy / 4) != 2 && v.cross(xs, dx - 1, dy / 4 + 1, dy / 4 + 1) != 2)
     return;
 
   // The stem's right edge at rows 3/8 and 7/8; between them no row may
@@ -166,10 +166,10 @@ void block_p(const p7_view& v, charcode& code) {
   }
   if (widest < dx / 2) return;
   if (widest >= dx) return;
-  if (shape_has_ink(v, (3 * dx) / 4, dx - 1, y, dy - 1) == 1) return;
+  if (v.ink_in((3 * dx) / 4, dx - 1, y, dy - 1) == 1) return;
 
-  const int h1 = page_holes(v, x0, x1, y0, y1 - dy / 5);
-  const int h2 = page_holes(v, x0, x1, y0, y1);
+  const int h1 = v.page_holes(x0, x1, y0, y1 - dy / 5);
+  const int h2 = v.page_holes(x0, x1, y0, y1);
   if (h1 == 0 && h2 == 0) lower_weight(weight, 90);
   if (h1 > 1 || h2 > 1 || h2 > h1) return;
 
@@ -190,25 +190,25 @@ void block_p(const p7_view& v, charcode& code) {
 
 // The letter Q: a ring with a tail at the lower right. True when the family
 // ends with Q.
-bool block_Q(const p7_view& v, charcode& code) {
+bool block_Q(const rule_view& v, charcode& code) {
   const int x0 = v.x0, x1 = v.x1, y0 = v.y0, y1 = v.y1, dx = v.dx, dy = v.dy;
   const int xm = x0 + dx / 2, yq = y0 + dy / 3;
   int weight = 100;
 
-  if (page_has_ink(v, x0, x0 + dx / 3, yq, yq) != 1) return false;
-  if (page_has_ink(v, x1 - dx / 3, x1, yq, yq) != 1) return false;
-  if (page_has_ink(v, xm, xm, y1 - dy / 3, y1) != 1) return false;
-  if (page_has_ink(v, xm, xm, y0, y0 + dy / 4) != 1) return false;
-  if (page_has_ink(v, xm, xm, yq, y1 - dy / 2) == 1) return false;
-  if (page_has_ink(v, x1, x1, y0, y0) == 1) return false;
-  if (page_cross(v, xm, xm, y0, y1) <= 1) return false;
+  if (v.page_ink_in(x0, x0 + dx / 3, yq, yq) != 1) return false;
+  if (v.page_ink_in(x1 - dx / 3, x1, yq, yq) != 1) return false;
+  if (v.page_ink_in(xm, xm, y1 - dy / 3, y1) != 1) return false;
+  if (v.page_ink_in(xm, xm, y0, y0 + dy / 4) != 1) return false;
+  if (v.page_ink_in(xm, xm, yq, y1 - dy / 2) == 1) return false;
+  if (v.page_ink_in(x1, x1, y0, y0) == 1) return false;
+  if (v.page_cross(xm, xm, y0, y1) <= 1) return false;
   if (!one_cross_row(v, x0 + dx / 5, x1 - dx / 5, y0, y0 + 1)) return false;
   if (!one_cross_column(v, x0, x0 + 1, yq, y1 - dy / 3)) return false;
-  const bool tail_at_right = page_has_ink(v, x1, x1, y1 - dy / 8, y1) != 0;
+  const bool tail_at_right = v.page_ink_in(x1, x1, y1 - dy / 8, y1) != 0;
   if (!tail_at_right && !one_cross_column(v, x1, x1 - 1, yq, y1 - dy / 3)) return false;
 
-  const int holes = page_holes(v, x0, x1, y0, y1);
-  if (holes == 2 && page_holes(v, x0, x1, y0 + dy / 2, y1) != 1) return false;
+  const int holes = v.page_holes(x0, x1, y0, y1);
+  if (holes == 2 && v.page_holes(x0, x1, y0 + dy / 2, y1) != 1) return false;
   if (holes != 1 && holes != 2) return false;
 
   // Walk left along the bottom row over paper, then over the first ink.
@@ -230,8 +230,8 @@ bool block_Q(const p7_view& v, charcode& code) {
       shape_paper(v, 0, dy - 2, dx, RIGHT) > dx / 2 && shape_paper(v, 0, 0, dx, RIGHT) > dx / 2)
     return false;
   if (shape_paper(v, dx - 1, dy / 3, dx, LEFT) > dx / 4) return false;
-  if (page_has_ink(v, x0 + dx / 4, x0 + dx / 4, y1 - dy / 16, y1) == 0 &&
-      page_has_ink(v, x0, x0 + dx / 4, y1 - dy / 16, y1) == 1)
+  if (v.page_ink_in(x0 + dx / 4, x0 + dx / 4, y1 - dy / 16, y1) == 0 &&
+      v.page_ink_in(x0, x0 + dx / 4, y1 - dy / 16, y1) == 1)
     return false;
 
   // Going down the lower half, the right-hand paper run shrinks again after
@@ -256,7 +256,7 @@ bool block_Q(const p7_view& v, charcode& code) {
 
 // The letter q: a bowl at the upper left of a stem that descends on the
 // right.
-void block_q(const p7_view& v, charcode& code) {
+void block_q(const rule_view& v, charcode& code) {
   const int x0 = v.x0, x1 = v.x1, y0 = v.y0, y1 = v.y1, dx = v.dx, dy = v.dy;
   int weight = 100;
 
@@ -275,22 +275,22 @@ void block_q(const p7_view& v, charcode& code) {
     if (!(v.low && !v.high)) return;
   }
 
-  if (page_has_ink(v, x1 - dx / 3, x1, y0 + dy / 3, y0 + dy / 3) != 1) return;
-  if (page_has_ink(v, x0, x0 + dx / 3, y0 + dy / 3, y0 + dy / 3) != 1) return;
-  if (page_has_ink(v, x0, x0 + dx / 4, y1 - dy / 5, y1 - dy / 9) == 1) return;
-  if (page_cross(v, x0 + dx / 2, x0 + dx / 2, y0, yb) != 2) return;
+  if (v.page_ink_in(x1 - dx / 3, x1, y0 + dy / 3, y0 + dy / 3) != 1) return;
+  if (v.page_ink_in(x0, x0 + dx / 3, y0 + dy / 3, y0 + dy / 3) != 1) return;
+  if (v.page_ink_in(x0, x0 + dx / 4, y1 - dy / 5, y1 - dy / 9) == 1) return;
+  if (v.page_cross(x0 + dx / 2, x0 + dx / 2, y0, yb) != 2) return;
 
   const bool wide = dx > 15;
-  if (page_holes(v, x0, x1, y0, y1) != 1) {
+  if (v.page_holes(x0, x1, y0, y1) != 1) {
     if (wide) return;
     lower_weight(weight, 98);
   }
-  if (page_holes(v, x0, x1, y0, yb) != 1) {
+  if (v.page_holes(x0, x1, y0, yb) != 1) {
     if (wide) return;
     lower_weight(weight, 98);
   }
   if (shape_paper(v, 0, dy - dy / 4 - 1, dx, RIGHT) > (5 * dx) / 8 &&
-      shape_has_ink(v, dx / 4, dx / 4, dy - dy / 4 - 1, dy - 1) == 1)
+      v.ink_in(dx / 4, dx / 4, dy - dy / 4 - 1, dy - 1) == 1)
     return;
 
   if (!v.low) lower_weight(weight, 90);
@@ -302,11 +302,7 @@ void block_q(const p7_view& v, charcode& code) {
 }  // namespace
 
 charcode ocr0p7(box* b, pixmap* shape, int cs) {
-  const rule_head h = read_head(b);
-  const p7_view v{.b = b, .page = b->image, .shape = shape, .cs = cs,
-                  .x0 = h.x0, .x1 = h.x1, .y0 = h.y0, .y1 = h.y1, .dx = h.dx, .dy = h.dy,
-                  .m1 = h.m1, .m2 = h.m2, .m3 = h.m3, .m4 = h.m4,
-                  .high = flag_high(h), .low = flag_low(h)};
+  const rule_view v = read_view(b, shape, cs);
   charcode code = NOT_RECOGNIZED;
 
   if (v.dx > 2 && v.dy > 4) block_L(v, code);

@@ -13,16 +13,16 @@ namespace {
 
 // The thin stroke of an i standing on the base line with its stem top near
 // the small-letter top, ink above it and an empty row right above the stem.
-bool plain_i(const p7_view& v) {
+bool plain_i(const rule_view& v) {
   const int x0 = v.x0, x1 = v.x1, y0 = v.y0, y1 = v.y1, dx = v.dx, dy = v.dy;
   const int below = shape_paper(v, dx / 2, dy - 1, dy, UP);
   if (y1 - below < v.m3 - 2) return false;
   const int stem = shape_ink(v, dx / 2, dy - 1 - below, dy, UP);
   const int ya = y1 - below - stem;  // the row just above the stem
   if (std::abs(3 * (ya - v.m2)) > v.m2 - v.m1) return false;
-  if (page_has_ink(v, x0, x1, y0, (v.m1 + v.m2) / 2) != 1) return false;
+  if (v.page_ink_in(x0, x1, y0, (v.m1 + v.m2) / 2) != 1) return false;
   for (int r = ya; r >= ya - 2; r--)
-    if (page_has_ink(v, x0, x1, r, r) == 0) return true;
+    if (v.page_ink_in(x0, x1, r, r) == 0) return true;
   return false;
 }
 
@@ -35,10 +35,10 @@ struct dotted_stem {
 // Finds the dot (searched from m1 when the box begins low), the gap under
 // it and the stem top, and checks the stem: its top reaches into the right
 // half and every row of its lower half holds ink. False rejects.
-bool find_dotted_stem(const p7_view& v, dotted_stem& s) {
+bool find_dotted_stem(const rule_view& v, dotted_stem& s) {
   const int x0 = v.x0, x1 = v.x1, y0 = v.y0, y1 = v.y1, dx = v.dx;
   const int ys = v.m2 != 0 && 2 * y0 >= v.m1 + v.m2 ? v.m1 : y0;
-  auto row_ink = [&](int y) { return page_has_ink(v, x0, x1, y, y); };
+  auto row_ink = [&](int y) { return v.page_ink_in(x0, x1, y, y); };
 
   int y = ys;
   while (2 * y < ys + y1 && row_ink(y) != 1) y++;
@@ -59,28 +59,28 @@ bool find_dotted_stem(const p7_view& v, dotted_stem& s) {
 }
 
 // Height and middle shape row of the stem.
-int stem_height(const p7_view& v, const dotted_stem& s) { return v.y1 - s.yt + 1; }
-int stem_middle(const p7_view& v, const dotted_stem& s) { return stem_height(v, s) / 2 + s.yt - v.y0; }
+int stem_height(const rule_view& v, const dotted_stem& s) { return v.y1 - s.yt + 1; }
+int stem_middle(const rule_view& v, const dotted_stem& s) { return stem_height(v, s) / 2 + s.yt - v.y0; }
 
 // The crossing profile of the stem: one crossing around its middle, then
 // rows of two crossings (foot, head) that must not reach far into it, and
 // feet and heads that must be closed serifs rather than separate strokes.
 // False rejects.
-bool stem_profile(const p7_view& v, const dotted_stem& s) {
+bool stem_profile(const rule_view& v, const dotted_stem& s) {
   const int dx = v.dx, dy = v.dy;
   const int h = stem_height(v, s), ym = stem_middle(v, s);
   const int top = s.yt - v.y0;  // shape row of the stem top
 
   int yo1 = ym;
-  while (yo1 <= dy - 1 && row_cross(v, yo1) == 1) yo1++;
+  while (yo1 <= dy - 1 && v.row_cross(yo1) == 1) yo1++;
   int yo2 = yo1;
-  while (yo2 <= dy - 1 && row_cross(v, yo2) == 2) yo2++;
+  while (yo2 <= dy - 1 && v.row_cross(yo2) == 2) yo2++;
   if (yo2 < (3 * h) / 4 + top) return false;
 
   int yu1 = ym;
-  while (yu1 > 0 && row_cross(v, yu1) == 1) yu1--;
+  while (yu1 > 0 && v.row_cross(yu1) == 1) yu1--;
   int yu2 = yu1;
-  while (yu2 > 0 && row_cross(v, yu2) == 2) yu2--;
+  while (yu2 > 0 && v.row_cross(yu2) == 2) yu2--;
   if (yu2 > h / 4 + top) return false;
 
   if (yo2 > yo1 + 2) {
@@ -113,17 +113,17 @@ bool stem_profile(const p7_view& v, const dotted_stem& s) {
 }
 
 // A top row that starts clearly left of the row half a width below it.
-bool flat_top_over(const p7_view& v) {
+bool flat_top_over(const rule_view& v) {
   return 2 * v.y0 <= v.m1 + v.m2 && shape_paper(v, 0, 0, v.dx, RIGHT) + 1 < shape_paper(v, 0, v.dx / 2, v.dx, RIGHT);
 }
 
 // How far the stem's middle row stands right of centre.
-int middle_offset(const p7_view& v) {
+int middle_offset(const rule_view& v) {
   return shape_paper(v, 0, v.dy / 2, v.dx, RIGHT) - shape_paper(v, v.dx - 1, v.dy / 2, v.dx, LEFT);
 }
 
 // The letter i; true when the family ends with it.
-bool block_i(const p7_view& v) {
+bool block_i(const rule_view& v) {
   const int x0 = v.x0, y1 = v.y1, dx = v.dx, dy = v.dy;
   int weight = 100;
 
@@ -135,7 +135,7 @@ bool block_i(const p7_view& v) {
   dotted_stem s{};
   if (!find_dotted_stem(v, s)) return false;
   const int ym = stem_middle(v, s);
-  if (row_cross(v, ym) != 1) return false;
+  if (v.row_cross(ym) != 1) return false;
   if (!stem_profile(v, s)) return false;
 
   if (flat_top_over(v)) weight = 97;
@@ -143,19 +143,19 @@ bool block_i(const p7_view& v) {
   if (3 * s.yd > v.m1 + 2 * v.m2) lower_weight(weight, 80);
   if (shape_paper(v, dx - 1, (3 * dy) / 4, dx, LEFT) > dx / 2 && shape_paper(v, dx - 1, dy - 1, dx, LEFT) < dx / 4)
     return false;
-  if (dx > 5 && page_cross(v, x0 + dx / 2, x0 + dx / 2, s.yd, y1) > 2) lower_weight(weight, 95);
+  if (dx > 5 && v.page_cross(x0 + dx / 2, x0 + dx / 2, s.yd, y1) > 2) lower_weight(weight, 95);
   setac(v.b, 'i', weight);
   return false;
 }
 
 // The letter j: the dotted stem of an i whose middle may cross twice.
-void block_j(const p7_view& v) {
+void block_j(const rule_view& v) {
   const int dx = v.dx, dy = v.dy;
   int weight = 100;
 
   dotted_stem s{};
   if (!find_dotted_stem(v, s)) return;
-  if (row_cross(v, stem_middle(v, s)) > 2) return;
+  if (v.row_cross(stem_middle(v, s)) > 2) return;
   if (!stem_profile(v, s)) return;
 
   if (flat_top_over(v)) weight = 97;
@@ -172,28 +172,28 @@ void block_j(const p7_view& v) {
 struct row_run {
   int gap, width;
 };
-row_run first_run(const p7_view& v, int y) {
+row_run first_run(const rule_view& v, int y) {
   const int gap = shape_paper(v, 0, y, v.dx, RIGHT);
   return {gap, shape_ink(v, gap, y, v.dx, RIGHT)};
 }
 // Column of the middle of that run.
-int run_centre(const p7_view& v, int y) {
+int run_centre(const rule_view& v, int y) {
   const row_run r = first_run(v, y);
   return (2 * r.gap + r.width - 1) / 2;
 }
 // The longer ink run from column x on row y or y2 in direction dir.
-int ink_either(const p7_view& v, int x, int y, int y2, int dir) {
+int ink_either(const rule_view& v, int x, int y, int y2, int dir) {
   return std::max(shape_ink(v, x, y, v.dx, dir), shape_ink(v, x, y2, v.dx, dir));
 }
 
 // The letter I: one straight stroke of even width, plain or with serifs.
-void block_I(const p7_view& v, charcode& code) {
+void block_I(const rule_view& v, charcode& code) {
   const int x0 = v.x0, x1 = v.x1, y0 = v.y0, y1 = v.y1, dx = v.dx, dy = v.dy;
   int weight = 100;
 
   if (shape_paper(v, 0, (7 * dy) / 8, dx, RIGHT) > dx / 8 + shape_paper(v, 0, dy / 2, dx, RIGHT)) return;
   for (int y = dy / 16; y < dy - dy / 16 - 1; y++)
-    if (row_cross(v, y) != 1 && row_cross(v, y + dy / 16) != 1) return;
+    if (v.row_cross(y) != 1 && v.row_cross(y + dy / 16) != 1) return;
 
   const int wm = first_run(v, dy / 2).width;
   const int width_tol = dx / 8 + 1;
@@ -228,11 +228,11 @@ void block_I(const p7_view& v, charcode& code) {
     return;
   int split_rows = 0;
   for (int y = dy / 16; y < (15 * dy) / 16; y++)
-    if (row_cross(v, y) != 1) split_rows++;
+    if (v.row_cross(y) != 1) split_rows++;
   if (split_rows > 1) return;
 
   if (!v.high) {
-    if (shape_has_ink(v, dx / 4, dx / 4, 0, dy / 4) == 1 && shape_has_ink(v, dx / 4, dx / 4, dy / 2, dy - 1) == 0)
+    if (v.ink_in(dx / 4, dx / 4, 0, dy / 4) == 1 && v.ink_in(dx / 4, dx / 4, dy / 2, dy - 1) == 0)
       return;
     if (shape_paper(v, 0, dy / 4, dx, RIGHT) > dx / 4 && shape_paper(v, dx - 1, dy / 4, dx, LEFT) <= dx / 4 &&
         shape_paper(v, 1, 0, dy, DOWN) <= dy / 4)
@@ -242,7 +242,7 @@ void block_I(const p7_view& v, charcode& code) {
   // A solid bar: no paper in the right column, the top or the bottom row,
   // and no ink in the left column between them.
   if (page_has_paper(v, x1, x1, y0, y1) == 0 && page_has_paper(v, x0, x1, y0, y0) == 0 &&
-      page_has_paper(v, x0, x1, y1, y1) == 0 && page_has_ink(v, x0, x0, y0 + 1, y1 - 1) != 1)
+      page_has_paper(v, x0, x1, y1, y1) == 0 && v.page_ink_in(x0, x0, y0 + 1, y1 - 1) != 1)
     return;
 
   // Both ends bent the same way.
@@ -261,18 +261,18 @@ void block_I(const p7_view& v, charcode& code) {
   if (shape_paper(v, 0, 0, dx, RIGHT) > dx / 2 && shape_paper(v, 0, dy / 8, dx, RIGHT) > dx / 2 &&
       shape_paper(v, dx - 1, dy - 1, dx, LEFT) > dx / 2 && shape_paper(v, dx - 1, dy - dy / 8 - 1, dx, LEFT) > dx / 2)
     weight = 98;
-  if (v.m2 != 0 && 3 * y0 > v.m1 + 2 * v.m2 && page_has_ink(v, x0 + dx / 8, x1 - dx / 8, v.m1, (v.m1 + v.m2) / 2) == 1)
+  if (v.m2 != 0 && 3 * y0 > v.m1 + 2 * v.m2 && v.page_ink_in(x0 + dx / 8, x1 - dx / 8, v.m1, (v.m1 + v.m2) / 2) == 1)
     return;
 
   const int r = shape_paper(v, dx - 1, dy / 4, dx, LEFT);
   const int l = shape_paper(v, 0, dy - dy / 4 - 1, dx, RIGHT);
-  const bool serifs = r > 1 && l > 1 && page_has_ink(v, x1 - r / 4, x1 - r / 4, y0, y0 + dy / 4) == 1 &&
-                      page_has_ink(v, x0 + l / 4, x0 + l / 4, y1 - dy / 4, y1) == 1;
+  const bool serifs = r > 1 && l > 1 && v.page_ink_in(x1 - r / 4, x1 - r / 4, y0, y0 + dy / 4) == 1 &&
+                      v.page_ink_in(x0 + l / 4, x0 + l / 4, y1 - dy / 4, y1) == 1;
   if (!serifs) lower_weight(weight, 99);
   if (!v.high) weight = 70;
 
   const bool ink_below =
-      dx > 2 ? page_has_ink(v, x0 + 1, x1 - 1, y1 + 1, v.m4) == 1 : page_has_ink(v, x0, x1, y1 + 1, v.m4) == 1;
+      dx > 2 ? v.page_ink_in(x0 + 1, x1 - 1, y1 + 1, v.m4) == 1 : v.page_ink_in(x0, x1, y1 + 1, v.m4) == 1;
   if (v.m4 != 0 && y1 < v.m4 && ink_below) lower_weight(weight, 96);
   if (page_has_paper(v, x0, x1, y0, y1) == 0) lower_weight(weight, 99);
   if (v.low) lower_weight(weight, 96);
@@ -283,18 +283,18 @@ void block_I(const p7_view& v, charcode& code) {
 
 // The letter J: a stroke standing right of centre in its upper part with a
 // hook to the lower left; the family's last block, it gives the result.
-charcode block_J(const p7_view& v, charcode code) {
+charcode block_J(const rule_view& v, charcode code) {
   const int x0 = v.x0, x1 = v.x1, y0 = v.y0, y1 = v.y1, dx = v.dx, dy = v.dy;
   const int m1 = v.m1, m2 = v.m2, m3 = v.m3, m4 = v.m4;
   const int xm = x0 + dx / 2;
   int weight = 100;
 
-  if (page_has_ink(v, x0 + dx / 4, x0 + dx / 4, y1 - dy / 4, y1) != 1) return code;
-  if (page_has_ink(v, xm, xm, y0 + dy / 4, y0 + dy / 4) == 0 &&
-      page_has_ink(v, xm, xm, y1 - dy / 4, y1 - dy / 4) == 0 && page_has_ink(v, xm, xm, y0 + dy / 4, y1 - dy / 4) == 1)
+  if (v.page_ink_in(x0 + dx / 4, x0 + dx / 4, y1 - dy / 4, y1) != 1) return code;
+  if (v.page_ink_in(xm, xm, y0 + dy / 4, y0 + dy / 4) == 0 &&
+      v.page_ink_in(xm, xm, y1 - dy / 4, y1 - dy / 4) == 0 && v.page_ink_in(xm, xm, y0 + dy / 4, y1 - dy / 4) == 1)
     return code;
-  if (shape_has_ink(v, dx / 2, dx / 2, 0, dy / 8) == 0 && shape_has_ink(v, dx / 2, dx / 2, dy / 8, dy / 2) == 1 &&
-      page_holes(v, x0, x1, y0 + dy / 8, y1) > 0)
+  if (v.ink_in(dx / 2, dx / 2, 0, dy / 8) == 0 && v.ink_in(dx / 2, dx / 2, dy / 8, dy / 2) == 1 &&
+      v.page_holes(x0, x1, y0 + dy / 8, y1) > 0)
     return code;
 
   if (m3 > 0) {
@@ -327,9 +327,9 @@ charcode block_J(const p7_view& v, charcode code) {
     if (t + 1 < widest) return code;
     widest = std::max(widest, t);
   }
-  if (page_has_ink(v, x0, x0 + dx / 4, y0 + dy / 8, y0 + (5 * dy) / 8) == 1) return code;
-  if (shape_has_ink(v, dx - 1, dx - 1, dy - 1, dy - 1) == 1) return code;
-  if (page_has_ink(v, x0, x0 + dx / 2, y1 - dy / 5, y1) != 1) return code;
+  if (v.page_ink_in(x0, x0 + dx / 4, y0 + dy / 8, y0 + (5 * dy) / 8) == 1) return code;
+  if (v.ink_in(dx - 1, dx - 1, dy - 1, dy - 1) == 1) return code;
+  if (v.page_ink_in(x0, x0 + dx / 2, y1 - dy / 5, y1) != 1) return code;
 
   // A J with a mark above it is a j.
   if (v.b->dots == 1) {
@@ -341,16 +341,16 @@ charcode block_J(const p7_view& v, charcode code) {
   if (dy > 3 * dx) {
     if (shape_has_paper(v, 0, dx - 1, dy - 1, dy - 1) == 0) return code;
     if (shape_has_paper(v, 0, dx - 1, dy - 2, dy - 2) == 0) return code;
-    if (shape_has_ink(v, 0, 0, 0, 1) == 1 && shape_paper(v, dx - 1, dy - 1, dx, LEFT) <= 1) return code;
+    if (v.ink_in(0, 0, 0, 1) == 1 && shape_paper(v, dx - 1, dy - 1, dx, LEFT) <= 1) return code;
   }
   if (shape_paper(v, dx - 1, dy - 1, dx, LEFT) > (3 * dx) / 4 &&
       shape_paper(v, dx - 1, 0, dx, LEFT) > shape_paper(v, dx - 1, dy / 4, dx, LEFT))
     return code;
-  if (row_cross(v, dy / 2) != 1) return code;
-  if (row_cross(v, dy / 4) != 1) return code;
+  if (v.row_cross(dy / 2) != 1) return code;
+  if (v.row_cross(dy / 4) != 1) return code;
 
   if (!v.low) {
-    if (shape_has_ink(v, 0, 0, dy / 2, dy - 1) == 0) weight = 98;
+    if (v.ink_in(0, 0, dy / 2, dy - 1) == 0) weight = 98;
     if (shape_paper(v, 0, dy / 2, dx, RIGHT) <= shape_paper(v, dx - 1, dy / 2, dx, LEFT) + 2) lower_weight(weight, 99);
     const int second_last = shape_paper(v, dx - 1, dy - 2, dx, LEFT);
     if (second_last > shape_paper(v, dx - 1, dy - 1, dx, LEFT)) lower_weight(weight, 97);
@@ -363,7 +363,7 @@ charcode block_J(const p7_view& v, charcode code) {
 
 }  // namespace
 
-charcode ocr0p7_stems(const p7_view& v, charcode code) {
+charcode ocr0p7_stems(const rule_view& v, charcode code) {
   if (v.dy <= 4) return code;
   if (v.dx > 0 && block_i(v)) return 'i';
   if (v.dx > 0) block_j(v);

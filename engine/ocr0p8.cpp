@@ -70,7 +70,7 @@ int letter_M(const view& v) {
     if (v.cross(xc, dx - 1, j - 1, j - 1) != 2) return REJECT;
     if (v.cross(0, xc, j - 1, j - 1) != 2) return REJECT;
   }
-  if (v.holes(v.h.x0, v.h.x1, v.h.y0, v.h.y1) != 0) return REJECT;
+  if (v.page_holes(v.x0, v.x1, v.y0, v.y1) != 0) return REJECT;
   if (!(v.row_cross(0) == 2 || v.row_cross(1) == 2 || v.row_cross(2) == 2)) return REJECT;
 
   // Diagonals: in the upper row the second stroke lies left of where it
@@ -176,7 +176,7 @@ int letter_n(const view& v) {
   // A mark above the right half: the top rows must not cross more than
   // two strokes.
   const box* b = v.b;
-  if (b->dots > 0 && v.h.m1 != 0 && v.page_ink_in((v.h.x0 + v.h.x1) / 2, v.h.x1, v.h.m1, v.h.y0 - 1) == 1) {
+  if (b->dots > 0 && v.m1 != 0 && v.page_ink_in((v.x0 + v.x1) / 2, v.x1, v.m1, v.y0 - 1) == 1) {
     if (v.row_cross(0) > 2) return REJECT;
     if (v.row_cross(1) > 2) return REJECT;
   }
@@ -204,7 +204,7 @@ int letter_n(const view& v) {
 
 int letter_N(const view& v) {
   const int dx = v.dx, dy = v.dy;
-  const int x0 = v.h.x0, x1 = v.h.x1, y0 = v.h.y0, y1 = v.h.y1;
+  const int x0 = v.x0, x1 = v.x1, y0 = v.y0, y1 = v.y1;
   int weight = 100;
 
   if (!(v.row_cross(0) == 2 || v.row_cross(1) == 2)) return REJECT;
@@ -293,9 +293,8 @@ int record(box* b, charcode letter, int weight) {
 }  // namespace
 
 charcode ocr0p8(box* b, pixmap* shape, int cs) {
-  const rule_head h = read_head(b);
-  const view v{b, shape, b->image, cs, h, h.dx, h.dy, flag_high(h), flag_low(h)};
-  const int dx = h.dx, dy = h.dy;
+  const view v{read_view(b, shape, cs)};
+  const int dx = v.dx, dy = v.dy;
   charcode code = NOT_RECOGNIZED;
 
   if (dx > 4 && dy > 3 && record(b, 'M', letter_M(v)) > 99) return 'M';

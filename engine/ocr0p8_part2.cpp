@@ -40,7 +40,7 @@ int h_gap_weight(int gap) { return gap < 7 ? 99 - (1 << gap) : 0; }
 
 int letter_h(const view& v) {
   const int dx = v.dx, dy = v.dy;
-  const int x0 = v.h.x0, x1 = v.h.x1, y0 = v.h.y0, y1 = v.h.y1;
+  const int x0 = v.x0, x1 = v.x1, y0 = v.y0, y1 = v.y1;
   const int xr = dx - dx / 3 - 1;  // the right third
   int weight = 100;
 
@@ -69,7 +69,7 @@ int letter_h(const view& v) {
     if (v.page_cross(x0, x0 + dx / 2, y, y) == 1) k--;
   if (k != 0) return REJECT;
 
-  if (v.holes(x0, x1, y0, y1) > 0 && v.holes(x0, x1, y0 + dy / 3, y1 - dy / 3) != 1) return REJECT;
+  if (v.page_holes(x0, x1, y0, y1) > 0 && v.page_holes(x0, x1, y0 + dy / 3, y1 - dy / 3) != 1) return REJECT;
   const int r = v.right_gap(dy / 2);
   if (dx / 8 + v.right_gap(dy / 3) < r && dx / 8 + v.right_gap(dy - 2) < r) return REJECT;
 
@@ -104,7 +104,7 @@ int letter_h(const view& v) {
 
 int letter_H(const view& v) {
   const int dx = v.dx, dy = v.dy;
-  const int x0 = v.h.x0, x1 = v.h.x1, y0 = v.h.y0, y1 = v.h.y1;
+  const int x0 = v.x0, x1 = v.x1, y0 = v.y0, y1 = v.y1;
 
   if (!(v.row_cross(dy / 4) == 2 || v.row_cross(dy / 4 - 1) == 2)) return REJECT;
   if (!(v.row_cross(3 * dy / 4) == 2 || v.row_cross(3 * dy / 4 + 1) == 2)) return REJECT;
@@ -169,13 +169,13 @@ int letter_H(const view& v) {
 
   const int r38 = v.right_gap(3 * dy / 8);
   if (dx > 8 && r38 - v.right_gap(dy / 8) > dx / 4 && r38 - v.right_gap(dy - dy / 8 - 1) > dx / 4) return REJECT;
-  if (v.holes(x0, x1, y0, y1) != 0) return REJECT;
+  if (v.page_holes(x0, x1, y0, y1) != 0) return REJECT;
   return 100;
 }
 
 int letter_k(const view& v) {
   const int dx = v.dx, dy = v.dy;
-  const int x0 = v.h.x0, x1 = v.h.x1, y0 = v.h.y0, y1 = v.h.y1;
+  const int x0 = v.x0, x1 = v.x1, y0 = v.y0, y1 = v.y1;
   int weight = 100;
 
   if (!(v.row_cross(0) == 1 || v.row_cross(1) == 1)) return REJECT;
@@ -193,13 +193,13 @@ int letter_k(const view& v) {
   if (a < c - 1) return REJECT;
 
   // Reaching the ascender region.
-  if (2 * y0 > v.h.m1 + v.h.m2) return REJECT;
+  if (2 * y0 > v.m1 + v.m2) return REJECT;
   if (v.page_ink_in(x0, x0 + dx / 2, y0, y0 + dy / 4) != 1) return REJECT;
   if (v.page_ink_in(x0 + dx / 2, x1, y1 - dy / 3, y1) != 1) return REJECT;
   if (v.page_ink_in(x1 - dx / 4, x1, y0, y0 + 3 * dy / 16) == 1) return REJECT;
   if (v.page_ink_in(x1 - dx / 4, x1, y0 + dy / 4, y1 - dy / 4) != 1) return REJECT;
   if (v.page_ink_in(x1 - dx / 4, x1, y1 - dy / 8, y1) != 1) return REJECT;
-  if (v.holes(x0, x1, y0 + dy / 4, y1) != 0) return REJECT;
+  if (v.page_holes(x0, x1, y0 + dy / 4, y1) != 0) return REJECT;
   for (int y = y0 + 1; y < y0 + dy / 2; y++)
     if (v.page_ink_in(x0, x1, y, y) != 1) return REJECT;
   if (!some_in(x0, x0 + dx / 2, [&](int x) { return v.page_line(x, y0, x, y1) >= 51; })) return REJECT;
@@ -230,7 +230,7 @@ int letter_k(const view& v) {
   if (first_below(dy / 2, y_end, [&](int y) { return v.line(dx - dx / 4 - 1, y, dx - 1, y) <= 12; }) >= y_end)
     return REJECT;
   if (first_below(y0 + dy / 3, y1, [&](int y) { return v.page_cross(x0, x1, y, y) == 2; }) >= y1) return REJECT;
-  if (v.holes(x0, x1, y0, y1) > 0 && v.holes(x0, x1 - dx / 4, y0 + dy / 4, y1 - dy / 4) == 0) return REJECT;
+  if (v.page_holes(x0, x1, y0, y1) > 0 && v.page_holes(x0, x1 - dx / 4, y0 + dy / 4, y1 - dy / 4) == 0) return REJECT;
 
   const int foot = first_stroke(v, dy - 1);
   if (dx > 8 && 4 * foot > 3 * dx) return REJECT;
@@ -285,7 +285,7 @@ k_points find_k_points(const view& v) {
 // middle columns (to the left where it runs under the arm on tall shapes).
 bool has_upper_notch(const view& v) {
   const int dx = v.dx, dy = v.dy;
-  const int x0 = v.h.x0, x1 = v.h.x1, y0 = v.h.y0, y1 = v.h.y1;
+  const int x0 = v.x0, x1 = v.x1, y0 = v.y0, y1 = v.y1;
   int half = K_NOTCH_HALF_START;
   for (int x = x0 + dx / 4; x <= x1 - dx / 4; x++) {
     int d = v.page_run(x, y0, y1 - y0, paper, DOWN);
@@ -304,7 +304,7 @@ bool has_upper_notch(const view& v) {
 
 int letter_K(const view& v) {
   const int dx = v.dx, dy = v.dy;
-  const int x0 = v.h.x0, x1 = v.h.x1, y0 = v.h.y0, y1 = v.h.y1;
+  const int x0 = v.x0, x1 = v.x1, y0 = v.y0, y1 = v.y1;
   int weight = 100;
 
   for (int y = dy / 8; y < dy - dy / 8; y++)
@@ -314,7 +314,7 @@ int letter_K(const view& v) {
   if (!some_in(x0 + dx / 4, x1 - dx / 4, [&](int x) { return v.page_ink_in(x, x, y1 - dy / 4, y1) == 0; }))
     return REJECT;
   if (!some_in(x0 + dx / 3, x1 - dx / 8, [&](int x) { return v.page_cross(x, x, y0, y1) == 2; })) return REJECT;
-  auto strokes = [&](int n) { return [&v, n](int y) { return v.page_cross(v.h.x0, v.h.x1, y, y) == n; }; };
+  auto strokes = [&](int n) { return [&v, n](int y) { return v.page_cross(v.x0, v.x1, y, y) == n; }; };
   if (!some_in(y0, y0 + dy / 4, strokes(2))) return REJECT;
   if (dx <= 9 && !some_in(y0 + dy / 3, y1 - dy / 3, strokes(1))) return REJECT;
   if (!some_in(y1 - dy / 4, y1, strokes(2))) return REJECT;
@@ -357,9 +357,9 @@ int letter_K(const view& v) {
 
   if (v.right_gap(dy - dy / 4 - 1) <= dx / 8) {
     weight = 99;
-    if (v.holes(x0, x1, y0, (y0 + 2 * y1) / 3) > 0) return REJECT;
+    if (v.page_holes(x0, x1, y0, (y0 + 2 * y1) / 3) > 0) return REJECT;
   }
-  if (v.h.m3 != 0) {
+  if (v.m3 != 0) {
     if (!v.high) lower_weight(weight, 96);
     if (v.low) lower_weight(weight, 96);
   }

@@ -30,36 +30,22 @@ constexpr charcode OMEGA = 0x3A9;
 // lowered down to 0 and is still recorded).
 constexpr int REJECT = -1;
 
-// The box values every rule reads, and short names for the measures on the
-// page (page coordinates) and on the shape (box-local), at the family's
-// threshold.
-struct view {
-  box* b;
-  const pixmap* page;
-  const pixmap* shape;
-  int cs;
-  int x0, x1, y0, y1, dx, dy;
-  int m1, m2;
-  int high, low;
-
-  int s_cross(int xa, int xb, int ya, int yb) const { return num_cross(xa, xb, ya, yb, shape, cs); }
-  int s_row(int y) const { return s_cross(0, dx - 1, y, y); }
-  int s_col(int x) const { return s_cross(x, x, 0, dy - 1); }
-  int p_cross(int xa, int xb, int ya, int yb) const { return num_cross(xa, xb, ya, yb, page, cs); }
-  int s_paper(int x, int y, int max, int dir) const { return loop(shape, x, y, max, cs, paper, dir); }
-  int s_ink(int x, int y, int max, int dir) const { return loop(shape, x, y, max, cs, ink, dir); }
-  int p_paper(int x, int y, int max, int dir) const { return loop(page, x, y, max, cs, paper, dir); }
-  int p_ink(int x, int y, int max, int dir) const { return loop(page, x, y, max, cs, ink, dir); }
+// The box as the rules read it (rules.h) with the family's short names:
+// runs of one colour, gaps from the edges of a shape row, crossings of a
+// shape column.
+struct view : rule_view {
+  int s_col(int x) const { return cross(x, x, 0, dy - 1); }
+  int s_paper(int x, int y, int max, int dir) const { return run(x, y, max, paper, dir); }
+  int s_ink(int x, int y, int max, int dir) const { return run(x, y, max, ink, dir); }
+  int p_paper(int x, int y, int max, int dir) const { return page_run(x, y, max, paper, dir); }
+  int p_ink(int x, int y, int max, int dir) const { return page_run(x, y, max, ink, dir); }
   // Paper from the left and from the right edge of shape row y.
   int left_gap(int y) const { return s_paper(0, y, dx, RIGHT); }
   int right_gap(int y) const { return s_paper(dx - 1, y, dx, LEFT); }
   // The ink run met first from the right edge of shape row y.
   int right_stroke(int y) const { return s_ink(dx - right_gap(y) - 1, y, dx, LEFT); }
-  // 1 when the page rectangle holds ink, else 0.
-  int p_has_ink(int xa, int xb, int ya, int yb) const { return get_bw(xa, xb, ya, yb, page, cs, 1); }
   // 2 when the page rectangle holds paper, else 0.
   int p_has_paper(int xa, int xb, int ya, int yb) const { return get_bw(xa, xb, ya, yb, page, cs, 2); }
-  int holes(int xa, int xb, int ya, int yb) const { return num_hole(xa, xb, ya, yb, page, cs); }
 };
 
 // The ligature ff: two stems joined by one crossbar, the arc of the second
@@ -67,8 +53,8 @@ struct view {
 bool ligature_ff(const view& v) {
   const int x0 = v.x0, x1 = v.x1, y0 = v.y0, y1 = v.y1, dx = v.dx, dy = v.dy;
 
-  if (!(v.s_row(dy / 4) == 2 || v.s_row(dy * 3 / 16) == 2)) return false;
-  if (!(v.s_row(dy * 3 / 4) == 2 || v.s_row(dy * 3 / 4 + 1) == 2)) return false;
+  if (!(v.row_cross(dy / 4) == 2 || v.row_cross(dy * 3 / 16) == 2)) return false;
+  if (!(v.row_cross(dy * 3 / 4) == 2 || v.row_cross(dy * 3 / 4 + 1) == 2)) return false;
   if (v.left_gap(dy / 8) + v.right_gap(dy / 8) > dx / 2) return false;
   for (int y = y0 + dy / 10; y < y1 - dy / 10; y++)
     if (v.p_paper(x0, y, dx, RIGHT) + v.p_paper(x1, y, dx, LEFT) > dx * 10 / 16) return false;
@@ -98,24 +84,24 @@ bool ligature_ff(const view& v) {
   }
   if (w <= dx / 2) return false;
   const int r = yw - y0;
-  if (!(v.s_row(r) == 1 || v.s_row(r + 1) == 1)) return false;
+  if (!(v.row_cross(r) == 1 || v.row_cross(r + 1) == 1)) return false;
   for (int y = r; y < dy - dy / 4; y++)
-    if (v.s_row(y) > 2 && v.s_row(y + 1) > 2) return false;
+    if (v.row_cross(y) > 2 && v.row_cross(y + 1) > 2) return false;
 
   for (int x = x0 + dx / 2; x <= x1 - dx / 4; x++)
-    if (v.p_has_ink(x, x, y0, y0 + dy / 4) != 1) return false;
+    if (v.page_ink_in(x, x, y0, y0 + dy / 4) != 1) return false;
   bool foot_gap = false, one_stroke = false;
   for (int x = x0 + dx / 4; x <= x1 - dx / 4; x++) {
-    foot_gap = foot_gap || v.p_has_ink(x, x, y1 - dy / 4, y1) == 0;
-    one_stroke = one_stroke || v.p_cross(x, x, y0 + dy / 8, y1 - dy / 8) == 1;
+    foot_gap = foot_gap || v.page_ink_in(x, x, y1 - dy / 4, y1) == 0;
+    one_stroke = one_stroke || v.page_cross(x, x, y0 + dy / 8, y1 - dy / 8) == 1;
   }
   if (!foot_gap || !one_stroke) return false;
   bool two_on_top = false, two_below = false;
-  for (int y = y0; y <= y0 + dy / 4; y++) two_on_top = two_on_top || v.p_cross(x0, x1, y, y) == 2;
-  for (int y = y1 - dy / 4; y <= y1; y++) two_below = two_below || v.p_cross(x0, x1, y, y) == 2;
+  for (int y = y0; y <= y0 + dy / 4; y++) two_on_top = two_on_top || v.page_cross(x0, x1, y, y) == 2;
+  for (int y = y1 - dy / 4; y <= y1; y++) two_below = two_below || v.page_cross(x0, x1, y, y) == 2;
   if (!two_on_top || !two_below) return false;
-  if (v.p_has_ink(x1 - dx / 8, x1, y0, y0 + dy / 8) != 1) return false;
-  if (v.p_has_ink(x0, x0 + dx / 8, y1 - dy / 8, y1) != 1) return false;
+  if (v.page_ink_in(x1 - dx / 8, x1, y0, y0 + dy / 8) != 1) return false;
+  if (v.page_ink_in(x0, x0 + dx / 8, y1 - dy / 8, y1) != 1) return false;
 
   // The right edge runs straight down from a quarter to three quarters.
   const int a = v.right_gap(dy / 4);
@@ -126,7 +112,7 @@ bool ligature_ff(const view& v) {
   if (c < b - dx / 4 || c > b + dx / 8) return false;
   if (std::abs(a + c - 2 * b) > dx / 16 + 1) return false;
 
-  return v.holes(x0, x1, y0 + dy / 4, y1) == 0;
+  return v.page_holes(x0, x1, y0 + dy / 4, y1) == 0;
 }
 
 // The letter ae: the bowl of an a on the left, the eye of an e on the right.
@@ -134,12 +120,12 @@ bool small_ae(const view& v) {
   const int x0 = v.x0, x1 = v.x1, y0 = v.y0, y1 = v.y1, dx = v.dx, dy = v.dy;
   const int y316 = dy * 3 / 16;
 
-  if (!(v.s_cross(dx / 4, dx - 1, y316, y316) == 2 || v.s_cross(dx - dx / 4 - 1, dx - 1, y316, y316) == 1))
+  if (!(v.cross(dx / 4, dx - 1, y316, y316) == 2 || v.cross(dx - dx / 4 - 1, dx - 1, y316, y316) == 1))
     return false;
-  if (v.s_row(dy * 3 / 4) <= 1) return false;
-  if (v.s_cross(0, dx - 1, 0, dy - 1) <= 2 || v.s_cross(dx - 1, 0, 0, dy - 1) <= 2) return false;
-  if (!(v.s_row(dy / 16) > 1 || v.s_row(dy / 16 + 1) > 1)) return false;
-  if (v.s_row(dy - dy / 16 - 1) <= 1) return false;
+  if (v.row_cross(dy * 3 / 4) <= 1) return false;
+  if (v.cross(0, dx - 1, 0, dy - 1) <= 2 || v.cross(dx - 1, 0, 0, dy - 1) <= 2) return false;
+  if (!(v.row_cross(dy / 16) > 1 || v.row_cross(dy / 16 + 1) > 1)) return false;
+  if (v.row_cross(dy - dy / 16 - 1) <= 1) return false;
 
   int ml = 0, mr = 0, mi = 0;
   for (int y = dy / 4; y < dy * 3 / 4; y++) {
@@ -151,8 +137,8 @@ bool small_ae(const view& v) {
   if (mr < dx / 4 || mr > dx * 3 / 4) return false;
   if (mi < dx / 4) return false;
 
-  if (v.holes(x0, x0 + dx * 3 / 4, y0 + dy / 4, y1) != 1) return false;
-  return v.holes(x0 + dx / 2 - 1, x1, y0, y1 - dy / 4) == 1;
+  if (v.page_holes(x0, x0 + dx * 3 / 4, y0 + dy / 4, y1) != 1) return false;
+  return v.page_holes(x0 + dx / 2 - 1, x1, y0, y1 - dy / 4) == 1;
 }
 
 // The letter AE: the slanted stroke of an A on the left, the bars of an E
@@ -160,9 +146,9 @@ bool small_ae(const view& v) {
 bool capital_ae(const view& v) {
   const int x0 = v.x0, x1 = v.x1, y0 = v.y0, y1 = v.y1, dx = v.dx, dy = v.dy;
 
-  if (v.s_row(dy * 3 / 16) <= 1 || v.s_row(dy * 3 / 4) <= 1) return false;
-  if (v.s_cross(0, dx - 1, 0, dy - 1) <= 2) return false;
-  if (!(v.s_row(dy / 16) == 1 || v.s_row(dy / 32) == 1 || v.s_row(0) == 1)) return false;
+  if (v.row_cross(dy * 3 / 16) <= 1 || v.row_cross(dy * 3 / 4) <= 1) return false;
+  if (v.cross(0, dx - 1, 0, dy - 1) <= 2) return false;
+  if (!(v.row_cross(dy / 16) == 1 || v.row_cross(dy / 32) == 1 || v.row_cross(0) == 1)) return false;
 
   // The top bar of the E part.
   const int e = std::min(v.right_gap(0), v.right_gap(1));
@@ -195,12 +181,12 @@ bool capital_ae(const view& v) {
   const int xr = dx - dx / 8 - 1;
   bool middle = false;
   for (int x = xr; x > dx / 2 && !middle; x--)
-    middle = v.s_col(x) == 3 && v.s_cross(x, x, 0, dy / 4) == 1 &&
-             v.s_cross(x - 1, xr, dy * 3 / 4, dy * 3 / 4) == 0 && v.s_cross(x, x, dy * 3 / 4, dy - 1) == 1;
+    middle = v.s_col(x) == 3 && v.cross(x, x, 0, dy / 4) == 1 &&
+             v.cross(x - 1, xr, dy * 3 / 4, dy * 3 / 4) == 0 && v.cross(x, x, dy * 3 / 4, dy - 1) == 1;
   if (!middle) return false;
 
-  if (v.holes(x0, x0 + dx * 3 / 4, y0, y1 - dy / 4) != 1) return false;
-  return v.holes(x0, x1, y0, y1) == 1;
+  if (v.page_holes(x0, x0 + dx * 3 / 4, y0, y1 - dy / 4) != 1) return false;
+  return v.page_holes(x0, x1, y0, y1) == 1;
 }
 
 // O with stroke: a ring cut by a stroke from the top right corner to the
@@ -209,13 +195,13 @@ bool o_stroke(const view& v) {
   const int x0 = v.x0, x1 = v.x1, y0 = v.y0, y1 = v.y1, dx = v.dx, dy = v.dy;
   const int mid = dy / 2;
 
-  if (v.s_row(mid) != 3 || v.s_col(dx / 2) != 3) return false;
+  if (v.row_cross(mid) != 3 || v.s_col(dx / 2) != 3) return false;
   if (v.right_gap(dy * 3 / 8) > dx / 8) return false;
   if (v.left_gap(dy * 5 / 8) > dx / 8) return false;
-  if (v.s_row(0) > 2 || v.s_cross(dx / 4, dx - 1, 0, 0) > 2) return false;
-  if (v.s_row(dy - 1) > 2 || v.s_cross(0, dx * 3 / 4, dy - 1, dy - 1) > 2) return false;
+  if (v.row_cross(0) > 2 || v.cross(dx / 4, dx - 1, 0, 0) > 2) return false;
+  if (v.row_cross(dy - 1) > 2 || v.cross(0, dx * 3 / 4, dy - 1, dy - 1) > 2) return false;
   if (v.s_col(0) > 2 || v.s_col(dx - 1) > 2) return false;
-  if (v.s_cross(0, 0, dy / 4, dy - 1) > 2 || v.s_cross(dx - 1, dx - 1, 0, dy * 3 / 4) > 2) return false;
+  if (v.cross(0, 0, dy / 4, dy - 1) > 2 || v.cross(dx - 1, dx - 1, 0, dy * 3 / 4) > 2) return false;
 
   // The stroke's ends on the top and the bottom row.
   const int a = v.right_gap(0);
@@ -232,10 +218,10 @@ bool o_stroke(const view& v) {
     if (v.s_paper(x, y, dx, RIGHT) > dx * 3 / 16) return false;
   }
 
-  if (v.s_cross(0, dx / 4, mid, mid) != 1) return false;
-  if (v.s_cross(dx - dx / 4 - 1, dx - 1, mid, mid) != 1) return false;
-  if (v.s_cross(dx / 4, dx - dx / 4 - 1, mid, mid) != 1) return false;
-  return v.holes(x0, x1, y0, y1) == 2;
+  if (v.cross(0, dx / 4, mid, mid) != 1) return false;
+  if (v.cross(dx - dx / 4 - 1, dx - 1, mid, mid) != 1) return false;
+  if (v.cross(dx / 4, dx - dx / 4 - 1, mid, mid) != 1) return false;
+  return v.page_holes(x0, x1, y0, y1) == 2;
 }
 
 // The cent sign: a c open on the right, cut by a stroke from the top right
@@ -246,12 +232,12 @@ int cent(const view& v) {
   const int mid = dy / 2;
   int weight = 98;
 
-  if (v.s_row(mid) != 2 || v.s_cross(0, dx - dx / 4 - 1, mid, mid) != 2) return REJECT;
+  if (v.row_cross(mid) != 2 || v.cross(0, dx - dx / 4 - 1, mid, mid) != 2) return REJECT;
   if (v.s_col(dx / 2) != 3) return REJECT;
-  if (v.s_row(0) > 2 || v.s_cross(dx / 4, dx - 1, 0, 0) > 2) return REJECT;
-  if (v.s_row(dy - 1) > 2 || v.s_cross(0, dx * 3 / 4, dy - 1, dy - 1) > 2) return REJECT;
+  if (v.row_cross(0) > 2 || v.cross(dx / 4, dx - 1, 0, 0) > 2) return REJECT;
+  if (v.row_cross(dy - 1) > 2 || v.cross(0, dx * 3 / 4, dy - 1, dy - 1) > 2) return REJECT;
   if (v.s_col(0) > 2 || v.s_col(dx - 1) > 3) return REJECT;
-  if (v.s_cross(0, 0, dy / 4, dy - 1) > 2 || v.s_cross(dx - 1, dx - 1, 0, dy * 3 / 4) > 3) return REJECT;
+  if (v.cross(0, 0, dy / 4, dy - 1) > 2 || v.cross(dx - 1, dx - 1, 0, dy * 3 / 4) > 3) return REJECT;
 
   // The stroke's ends on the top and the bottom row.
   const int a = v.right_gap(0);
@@ -271,10 +257,10 @@ int cent(const view& v) {
     if (t > (dx + 2) / 4) return REJECT;
   }
 
-  if (v.s_cross(0, dx / 4, mid, mid) != 1) return REJECT;
-  if (v.s_cross(dx - dx / 4 - 1, dx - 1, mid, mid) != 0) return REJECT;
-  if (v.s_cross(dx / 4, dx - dx / 4 - 1, mid, mid) != 1) return REJECT;
-  if (v.holes(x0, x1, y0, y1) != 1) return REJECT;
+  if (v.cross(0, dx / 4, mid, mid) != 1) return REJECT;
+  if (v.cross(dx - dx / 4 - 1, dx - 1, mid, mid) != 0) return REJECT;
+  if (v.cross(dx / 4, dx - dx / 4 - 1, mid, mid) != 1) return REJECT;
+  if (v.page_holes(x0, x1, y0, y1) != 1) return REJECT;
   return weight;
 }
 
@@ -283,7 +269,7 @@ bool euro(const view& v) {
   const int x0 = v.x0, x1 = v.x1, y0 = v.y0, y1 = v.y1, dx = v.dx, dy = v.dy;
 
   if (v.s_col(dx / 2) != 4) return false;
-  if (v.s_row(0) != 1 || v.s_row(dy - 1) != 1 || v.s_row(dy / 2) != 1) return false;
+  if (v.row_cross(0) != 1 || v.row_cross(dy - 1) != 1 || v.row_cross(dy / 2) != 1) return false;
 
   int w = 0;
   bool open = false;
@@ -294,7 +280,7 @@ bool euro(const view& v) {
     open = open || v.right_gap(y) > dx / 2;
   }
   if (w < dx / 2 || !open) return false;
-  return v.holes(x0, x1, y0, y1) == 0;
+  return v.page_holes(x0, x1, y0, y1) == 0;
 }
 
 // C with cedilla (run only for a box reaching below the base line): a C
@@ -302,9 +288,9 @@ bool euro(const view& v) {
 bool c_cedilla(const view& v) {
   const int x0 = v.x0, x1 = v.x1, y0 = v.y0, y1 = v.y1, dx = v.dx, dy = v.dy;
 
-  if (v.s_row(dy * 3 / 16) > 2) return false;
-  if (v.s_cross(0, dx - 1, 0, dy - 1) <= 1) return false;
-  if (v.s_row(dy / 16) > 2) return false;
+  if (v.row_cross(dy * 3 / 16) > 2) return false;
+  if (v.cross(0, dx - 1, 0, dy - 1) <= 1) return false;
+  if (v.row_cross(dy / 16) > 2) return false;
 
   int nearest = dx;
   for (int y = dy / 4; y < dy * 3 / 4; y++) nearest = std::min(nearest, v.left_gap(y));
@@ -323,7 +309,7 @@ bool c_cedilla(const view& v) {
   const int r = v.right_gap(yc);
   if (r < dx / 4 || 4 * r > 3 * dx) return false;
   if (v.s_paper(dx - r / 2 - 1, yc, dy, UP) > dy / 2) return false;
-  return v.holes(x0, x1, y0, y1) == 0;
+  return v.page_holes(x0, x1, y0, y1) == 0;
 }
 
 // The number sign: two strokes on the rows, a full bar in the upper half,
@@ -332,8 +318,8 @@ int number_sign(const view& v) {
   const int x0 = v.x0, x1 = v.x1, y0 = v.y0, y1 = v.y1, dx = v.dx, dy = v.dy;
   const int mid = dy / 2;
 
-  if (v.s_row(dy / 8) != 2 || v.s_row(dy - dy / 8 - 1) != 2 || v.s_row(mid) != 2) return REJECT;
-  if (v.s_cross(0, dx / 2, mid, mid) != 1) return REJECT;
+  if (v.row_cross(dy / 8) != 2 || v.row_cross(dy - dy / 8 - 1) != 2 || v.row_cross(mid) != 2) return REJECT;
+  if (v.cross(0, dx / 2, mid, mid) != 1) return REJECT;
   if (v.left_gap(dy / 8) < dx / 8) return REJECT;
   const int a = v.left_gap(mid);
   if (a < dx / 8 || a >= dx / 2) return REJECT;
@@ -349,8 +335,8 @@ int number_sign(const view& v) {
   }
   if (w < dx - dx / 8) return REJECT;
 
-  if (v.holes(x0 + dx / 8, x1 - dx / 8, y0 + dy / 8, y1 - dy / 8) != 1) return REJECT;
-  if (v.holes(x0, x1, y0, y1) != 1) return REJECT;
+  if (v.page_holes(x0 + dx / 8, x1 - dx / 8, y0 + dy / 8, y1 - dy / 8) != 1) return REJECT;
+  if (v.page_holes(x0, x1, y0, y1) != 1) return REJECT;
   return v.low ? 96 : 99;
 }
 
@@ -365,21 +351,21 @@ int percent(const view& v) {
   const int xr = x1 + dx / 4;
   int weight = 100;
 
-  auto row_cross = [&](int xb, int y) { return v.p_cross(x0, xb, y, y); };
+  auto row_cross = [&](int xb, int y) { return v.page_cross(x0, xb, y, y); };
   if (!(row_cross(x1, y0 + dy / 4) == 3 || row_cross(x1, y0 + dy / 8) == 3)) return REJECT;
   if (!(row_cross(xr, y1 - dy / 4) == 3 || row_cross(xr, y1 - dy / 8) == 3)) return REJECT;
 
   // The diagonals from the top left.
-  const int diagonal = v.p_cross(x0, x1, y0, y1);
-  if (dx > 7 && dy > 15 && diagonal <= 3 && v.p_cross(x0 + dx / 8, x1, y0, y1) <= 3 &&
-      v.p_cross(x0, xr, y0, y1) <= 3)
+  const int diagonal = v.page_cross(x0, x1, y0, y1);
+  if (dx > 7 && dy > 15 && diagonal <= 3 && v.page_cross(x0 + dx / 8, x1, y0, y1) <= 3 &&
+      v.page_cross(x0, xr, y0, y1) <= 3)
     return REJECT;
   if (diagonal != 5) weight = 99;
 
   if (dx > 7 && dy > 12) {
-    if (v.holes(x0, x1, y0, y1 - dy / 4) != 1) return REJECT;
-    if (v.holes(x0 + dx / 4, xr, y0 + dy / 4, y1) != 1) return REJECT;
-    if (v.holes(x0, xr, y0, y1) != 2) return REJECT;
+    if (v.page_holes(x0, x1, y0, y1 - dy / 4) != 1) return REJECT;
+    if (v.page_holes(x0 + dx / 4, xr, y0 + dy / 4, y1) != 1) return REJECT;
+    if (v.page_holes(x0, xr, y0, y1) != 2) return REJECT;
   } else {
     lower_weight(weight, 98);
   }
@@ -399,21 +385,21 @@ int omega(const view& v) {
   const int xm = x0 + dx / 2, ym = y0 + dy / 2;
   const int run = dx - 1;  // run limit of the shape tests
 
-  if (v.p_has_ink(x0, xm, ym, ym) != 1) return REJECT;
-  if (v.p_has_ink(x1 - dx / 2, x1, ym, ym) != 1) return REJECT;
-  if (v.p_has_ink(xm, xm, y0, ym) != 1) return REJECT;
-  if (v.p_has_ink(xm, xm, y0 + dy / 3, y1 - dy / 3) == 1) return REJECT;
-  if (v.p_cross(xm, xm, y0, y1 - dy / 3) != 1) return REJECT;
+  if (v.page_ink_in(x0, xm, ym, ym) != 1) return REJECT;
+  if (v.page_ink_in(x1 - dx / 2, x1, ym, ym) != 1) return REJECT;
+  if (v.page_ink_in(xm, xm, y0, ym) != 1) return REJECT;
+  if (v.page_ink_in(xm, xm, y0 + dy / 3, y1 - dy / 3) == 1) return REJECT;
+  if (v.page_cross(xm, xm, y0, y1 - dy / 3) != 1) return REJECT;
 
   const int xa = x0 + dx / 3, xb = x1 - dx / 3;
-  if (!(v.p_cross(xa, xb, y0, y0) == 1 || v.p_cross(xa, xb, y0 + 1, y0 + 1) == 1)) return REJECT;
-  if (!(v.p_cross(xa, xb, y1, y1) == 2 || v.p_cross(xa, xb, y1 - 1, y1 - 1) == 2)) return REJECT;
+  if (!(v.page_cross(xa, xb, y0, y0) == 1 || v.page_cross(xa, xb, y0 + 1, y0 + 1) == 1)) return REJECT;
+  if (!(v.page_cross(xa, xb, y1, y1) == 2 || v.page_cross(xa, xb, y1 - 1, y1 - 1) == 2)) return REJECT;
 
   // One stroke on each side in the middle third.
   const int ya = y0 + dy / 3, yb = y1 - dy / 3;
-  auto one_stroke = [&](int x, int x2) { return v.p_cross(x, x, ya, yb) == 1 || v.p_cross(x2, x2, ya, yb) == 1; };
+  auto one_stroke = [&](int x, int x2) { return v.page_cross(x, x, ya, yb) == 1 || v.page_cross(x2, x2, ya, yb) == 1; };
   if (!one_stroke(x0, x0 + 1) || !one_stroke(x1, x1 - 1)) return REJECT;
-  if (v.holes(x0, x1, y0, y1) != 0) return REJECT;
+  if (v.page_holes(x0, x1, y0, y1) != 0) return REJECT;
 
   if (v.s_paper(0, 0, run, RIGHT) <= v.s_paper(0, 2, run, RIGHT)) return REJECT;
   const int yl = dy - dy / 4;
@@ -442,16 +428,15 @@ int omega(const view& v) {
 }  // namespace
 
 charcode ocr0px(box* b, pixmap* shape, int cs) {
-  const rule_head h = read_head(b);
-  const view v{b, b->image, shape, cs, h.x0, h.x1, h.y0, h.y1, h.dx, h.dy, h.m1, h.m2, flag_high(h), flag_low(h)};
-  const int dx = h.dx, dy = h.dy;
+  const view v{read_view(b, shape, cs)};
+  const int dx = v.dx, dy = v.dy;
   charcode code = NOT_RECOGNIZED;
 
   if (dx > 4 && dy > 6 && ligature_ff(v)) setac(b, LIGATURE_FF, 98);
   if (dx > 4 && dy > 6 && small_ae(v)) setac(b, SMALL_AE, 98);
   if (dx > 5 && dy > 6 && capital_ae(v)) setac(b, CAPITAL_AE, 98);
   if (dx > 4 && dy > 4 && o_stroke(v)) {
-    const bool capital = v.high && 2 * h.y0 < h.m1 + h.m2;
+    const bool capital = v.high && 2 * v.y0 < v.m1 + v.m2;
     setac(b, capital ? CAPITAL_O_STROKE : SMALL_O_STROKE, 99);
   }
   if (dx > 4 && dy > 4) {

@@ -1,5 +1,7 @@
 #include "engine/rules.h"
 
+#include "engine/candidates.h"
+
 rule_head read_head(const box* b) {
   rule_head h;
   h.x0 = b->x0;
@@ -13,4 +15,22 @@ rule_head read_head(const box* b) {
   h.m3 = b->m3;
   h.m4 = b->m4;
   return h;
+}
+
+rule_view read_view(box* b, const pixmap* shape, int cs) {
+  rule_view v;
+  static_cast<rule_head&>(v) = read_head(b);
+  v.b = b;
+  v.page = b->image;
+  v.shape = shape;
+  v.cs = cs;
+  v.high = flag_high(v);
+  v.low = flag_low(v);
+  return v;
+}
+
+bool letter_block::recorded(box* b, const verdict& v) {
+  if (v.weight == REJECTED) return false;
+  setac(b, v.letter, v.weight);
+  return true;
 }

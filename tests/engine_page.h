@@ -1,13 +1,14 @@
 // Test fixtures for the recognition engine: a job record with a white page
 // of a given size, ink drawn from ASCII pictures ('#' black, '+' dark grey
 // 96, ':' light grey 200, anything else paper), boxes with line rows on that
-// page, and raw PBM fixture files read into a page.
+// page, raw PBM fixture files read into a page, and a box's candidates.
 #pragma once
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/box.h"
@@ -152,6 +153,13 @@ struct shape_copy {
   shape_copy(const shape_copy&) = delete;
   shape_copy& operator=(const shape_copy&) = delete;
 };
+
+// The box's candidate list as (code, weight) pairs, in list order.
+inline std::vector<std::pair<charcode, int>> list_of(const box& b) {
+  std::vector<std::pair<charcode, int>> v;
+  for (int i = 0; i < b.cand_count; i++) v.emplace_back(b.cand_code[i], b.cand_weight[i]);
+  return v;
+}
 
 inline std::string fixture(const std::string& name) { return std::string(TARVIK_TEST_DATA) + "/fixtures/" + name; }
 

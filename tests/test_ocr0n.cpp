@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -11,37 +10,24 @@
 #include "engine/candidates.h"
 #include "engine/families.h"
 #include "engine_page.h"
+#include "glyph_sheet.h"
 #include "run_support.h"
 
 namespace {
 
 using engine_test::fixture;
+using engine_test::list_of;
 using engine_test::page_job;
 using engine_test::shape_copy;
 using entry = std::pair<charcode, int>;
 
-std::vector<entry> list_of(const box& b) {
-  std::vector<entry> v;
-  for (int i = 0; i < b.cand_count; i++) v.emplace_back(b.cand_code[i], b.cand_weight[i]);
-  return v;
-}
-
-struct glyph_box {
-  int x, y, w, h;
-};
+using engine_test::ink_box;
 
 // The ink box of one glyph from a sheet's box list.
-glyph_box glyph_in(const std::string& font, char glyph) {
-  std::ifstream in(fixture("glyphs-" + font + ".box"));
-  std::string line;
-  std::getline(in, line);  // comment line
-  while (std::getline(in, line)) {
-    std::istringstream s(line);
-    char c = 0;
-    glyph_box g{};
-    if (s >> c >> g.x >> g.y >> g.w >> g.h && c == glyph) return g;
-  }
-  return glyph_box{0, 0, 0, 0};
+ink_box glyph_in(const std::string& font, char glyph) {
+  const auto boxes = engine_test::read_box_list(font);
+  const auto found = boxes.find(glyph);
+  return found == boxes.end() ? ink_box{0, 0, 0, 0} : found->second;
 }
 
 // Line rows of the digit row of a glyph sheet (cell row 0, rows 0..55):
@@ -72,7 +58,7 @@ struct digit_run {
 
 digit_run run_glyph(page_job& page, const std::string& font, char digit, int m1, int m2, int m3, int m4,
                     int dots = 0) {
-  const glyph_box g = glyph_in(font, digit);
+  const ink_box g = glyph_in(font, digit);
   box b = page.make_box(g.x, g.y, g.x + g.w - 1, g.y + g.h - 1, m1, m2, m3, m4);
   b.dots = dots;
   shape_copy shape(b);

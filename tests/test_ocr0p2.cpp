@@ -1,29 +1,20 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/families.h"
 #include "engine_page.h"
+#include "glyph_sheet.h"
 
 namespace {
 
+using engine_test::line_rows;
+using engine_test::list_of;
 using engine_test::page_job;
 using engine_test::shape_copy;
 using entry = std::pair<charcode, int>;
-
-std::vector<entry> list_of(const box& b) {
-  std::vector<entry> v;
-  for (int i = 0; i < b.cand_count; i++) v.emplace_back(b.cand_code[i], b.cand_weight[i]);
-  return v;
-}
-
-struct line_rows {
-  int m1, m2, m3, m4;
-};
 
 // Line rows from each font's box list. Sheet row a..m: m1 the top of b, d,
 // h, k, m2 the top of m, m3 its bottom, m4 the bottom of g. Sheet row A..M:
@@ -49,33 +40,8 @@ const font_rows& rows_of(const std::string& font) {
 }
 
 // One glyph sheet on the page with its box list.
-struct sheet {
-  page_job page{8, 8};
-  std::vector<std::pair<char, std::vector<int>>> glyphs;  // char, x y w h
-
-  explicit sheet(const std::string& font) {
-    const std::string base = engine_test::fixture("glyphs-" + font);
-    EXPECT_TRUE(page.load_pbm(base + ".pbm")) << font;
-    std::ifstream in(base + ".box");
-    std::string line;
-    while (std::getline(in, line)) {
-      if (line.empty() || line[0] == '#') continue;
-      std::istringstream s(line);
-      char c = 0;
-      int x = 0, y = 0, w = 0, h = 0;
-      if (s >> c >> x >> y >> w >> h) glyphs.push_back({c, {x, y, w, h}});
-    }
-  }
-
-  box glyph(char c, const line_rows& r) {
-    for (const auto& g : glyphs)
-      if (g.first == c) {
-        const std::vector<int>& v = g.second;
-        return page.make_box(v[0], v[1], v[0] + v[2] - 1, v[1] + v[3] - 1, r.m1, r.m2, r.m3, r.m4);
-      }
-    ADD_FAILURE() << "no glyph " << c;
-    return page.make_box(0, 0, 0, 0);
-  }
+struct sheet : engine_test::glyph_sheet {
+  explicit sheet(const std::string& font) : glyph_sheet(font) { EXPECT_TRUE(loaded) << font; }
 };
 
 struct run_result {

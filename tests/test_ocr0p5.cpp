@@ -1,14 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/candidates.h"
 #include "engine/families.h"
 #include "engine_page.h"
+#include "glyph_sheet.h"
 
 namespace {
 
@@ -17,48 +15,10 @@ using engine_test::page_job;
 using engine_test::shape_copy;
 using picture = std::vector<std::string>;
 
-// One glyph sheet of the fixtures (10 pt at 300 dpi): the page and the ink
-// box of every glyph, one sheet line each of digits, A-M, N-Z, a-m, n-z.
-struct sheet {
-  page_job page{1, 1};
-  struct ink_box {
-    int x, y, w, h;
-    int bottom() const { return y + h - 1; }
-  };
-  std::map<char, ink_box> boxes;
-  bool loaded = false;
+// A glyph sheet of the fixtures with the boxes on its sheet lines.
+using sheet = engine_test::letter_sheet;
 
-  explicit sheet(const std::string& font) {
-    const std::string name = "glyphs-" + font;
-    loaded = page.load_pbm(engine_test::fixture(name + ".pbm"));
-    std::ifstream in(engine_test::fixture(name + ".box"));
-    std::string line;
-    while (std::getline(in, line)) {
-      if (line.empty() || line[0] == '#') continue;
-      std::istringstream fields(line);
-      char c;
-      ink_box b;
-      if (fields >> c >> b.x >> b.y >> b.w >> b.h) boxes[c] = b;
-    }
-  }
-
-  // The glyph's box with the line rows of its sheet line: the base row is
-  // the bottom of a flat letter of that line (H, N, h, x), the capital top a
-  // cap height (of H) above it, the small-letter top an x-height (of x)
-  // above it, the descender bottom as far below it as p reaches below x.
-  box glyph(char c) {
-    const ink_box g = boxes.at(c);
-    const char flat = c <= 'M' && c >= 'A' ? 'H' : c >= 'N' && c <= 'Z' ? 'N' : c <= 'm' ? 'h' : 'x';
-    const int m3 = boxes.at(flat).bottom();
-    const int m1 = m3 - boxes.at('H').h + 1;
-    const int m2 = m3 - boxes.at('x').h + 1;
-    const int m4 = m3 + boxes.at('p').bottom() - boxes.at('x').bottom();
-    return page.make_box(g.x, g.y, g.x + g.w - 1, g.y + g.h - 1, m1, m2, m3, m4);
-  }
-};
-
-const char* const FONTS[] = {"dejavusans",     "dejavuserif",    "freeserif",
-                             "liberationmono", "liberationsans", "liberationserif"};
+const auto& FONTS = engine_test::SHEET_FONTS;
 
 bool family_letter(charcode c) {
   return c == 'x' || c == 'X' || c == 'y' || c == 'Y' || c == 'z' || c == 'Z';

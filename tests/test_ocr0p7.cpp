@@ -1,26 +1,19 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <map>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/families.h"
 #include "engine_page.h"
+#include "glyph_sheet.h"
 
 namespace {
 
+using engine_test::list_of;
 using engine_test::page_job;
 using engine_test::shape_copy;
 using entry = std::pair<charcode, int>;
-
-std::vector<entry> list_of(const box& b) {
-  std::vector<entry> v;
-  for (int i = 0; i < b.cand_count; i++) v.emplace_back(b.cand_code[i], b.cand_weight[i]);
-  return v;
-}
 
 int weight_of(const box& b, charcode c) {
   for (int i = 0; i < b.cand_count; i++)
@@ -28,55 +21,19 @@ int weight_of(const box& b, charcode c) {
   return 0;
 }
 
-struct ink_box {
-  int x, y, w, h;
-};
+using engine_test::glyph_sheet;
+using engine_test::ink_box;
 
-// A glyph sheet of the fixtures: the page, each glyph's ink box, and line
-// rows for every sheet row worked from the sheet's own metrics:
-//   base line m3 = bottom of a flat-bottomed glyph of that sheet row
-//     (1 for the digits, H and N for the capitals, k and x for the small
-//     letters);
-//   m1 = m3 - (height of H) + 1, the capital top;
-//   m2 = m3 - (height of x) + 1, the small-letter top;
-//   m4 = m3 + (bottom of p - bottom of x), the descender line.
-struct glyph_sheet {
-  page_job page{10, 10};
-  std::map<char, ink_box> boxes;
-  int base[5] = {};
-  int cap = 0, xheight = 0, descent = 0;
-  bool ok = false;
-
-  explicit glyph_sheet(const std::string& font) {
-    std::ifstream in(engine_test::fixture("glyphs-" + font + ".box"));
-    std::string line;
-    std::getline(in, line);  // comment line
-    while (std::getline(in, line)) {
-      std::istringstream s(line);
-      char c;
-      ink_box g{};
-      if (s >> c >> g.x >> g.y >> g.w >> g.h) boxes[c] = g;
-    }
-    ok = page.load_pbm(engine_test::fixture("glyphs-" + font + ".pbm")) && boxes.size() == 62;
-    if (!ok) return;
-    const char flat[5] = {'1', 'H', 'N', 'k', 'x'};
-    for (int r = 0; r < 5; r++) base[r] = bottom(flat[r]);
-    cap = boxes['H'].h;
-    xheight = boxes['x'].h;
-    descent = bottom('p') - bottom('x');
-  }
-
-  int bottom(char c) { return boxes[c].y + boxes[c].h - 1; }
-
-  // Sheet row of a glyph: cells are 56 pixels high.
-  int row_of(const ink_box& g) const { return (g.y + g.h / 2) / 56; }
-
-  box box_for(char c) {
-    const ink_box g = boxes[c];
-    const int m3 = base[row_of(g)];
-    return page.make_box(g.x, g.y, g.x + g.w - 1, g.y + g.h - 1, m3 - cap + 1, m3 - xheight + 1, m3, m3 + descent);
-  }
-};
+// A glyph's box with line rows for its sheet row worked from the sheet's
+// own metrics (glyph_sheet::rows_on): the base line m3 is the bottom of a
+// flat-bottomed glyph of that sheet row (1 for the digits, H and N for the
+// capitals, k and x for the small letters); the sheet row is found from the
+// glyph's position, cells being 56 pixels high.
+box box_for(glyph_sheet& sheet, char c) {
+  const char flat[5] = {'1', 'H', 'N', 'k', 'x'};
+  const ink_box& g = sheet.boxes.at(c);
+  return sheet.glyph(c, sheet.rows_on(flat[(g.y + g.h / 2) / 56]));
+}
 
 charcode run_family(box& b) {
   shape_copy shape(b);
@@ -102,9 +59,9 @@ TEST(Ocr0p7, ReadsTheLettersOfEveryGlyphSheet) {
   for (const char* font :
        {"dejavusans", "dejavuserif", "freeserif", "liberationmono", "liberationsans", "liberationserif"}) {
     glyph_sheet sheet(font);
-    ASSERT_TRUE(sheet.ok) << font;
+    ASSERT_TRUE(sheet.complete()) << font;
     for (const auto& t : round_letters) {
-      box b = sheet.box_for(t.letter);
+      box b = box_for(sheet, t.letter);
       EXPECT_EQ(run_family(b), t.returned) << font << " " << t.letter;
       EXPECT_GE(weight_of(b, t.letter), t.min_weight) << font << " " << t.letter;
       if (t.letter == 'o') {
@@ -121,8 +78,8 @@ TEST(Ocr0p7, SerifedCapitalIIsSure) {
   // Serifs at both ends and paper in the box: no factor applies, 100.
   for (const char* font : {"dejavuserif", "freeserif", "liberationmono", "liberationserif"}) {
     glyph_sheet sheet(font);
-    ASSERT_TRUE(sheet.ok) << font;
-    box b = sheet.box_for('I');
+    ASSERT_TRUE(sheet.complete()) << font;
+    box b = box_for(sheet, 'I');
     EXPECT_EQ(run_family(b), 'I') << font;
     EXPECT_EQ(weight_of(b, 'I'), 100) << font;
   }
@@ -130,11 +87,11 @@ TEST(Ocr0p7, SerifedCapitalIIsSure) {
 
 TEST(Ocr0p7, WorkedCasesOnDejaVuSans) {
   glyph_sheet sheet("dejavusans");
-  ASSERT_TRUE(sheet.ok);
+  ASSERT_TRUE(sheet.complete());
 
   // The plain bar I (4 x 31, all ink): no serifs 99/100, then no paper in
   // the box 99/100: 100 -> 99 -> 98, too weak to set the result.
-  box bar = sheet.box_for('I');
+  box bar = box_for(sheet, 'I');
   EXPECT_EQ(run_family(bar), NOT_RECOGNIZED);
   EXPECT_EQ(list_of(bar), (std::vector<entry>{{'I', 98}}));
 
@@ -142,7 +99,7 @@ TEST(Ocr0p7, WorkedCasesOnDejaVuSans) {
   // m1 190, m2 198, m3 220): the thin-stroke path finds the row just above
   // the stem (196) within a third of m2 - m1 of m2, ink above, and row 196
   // empty: i 100, returned at once.
-  box dotted = sheet.box_for('i');
+  box dotted = box_for(sheet, 'i');
   EXPECT_EQ(run_family(dotted), 'i');
   EXPECT_EQ(list_of(dotted), (std::vector<entry>{{'i', 100}}));
 
@@ -151,14 +108,14 @@ TEST(Ocr0p7, WorkedCasesOnDejaVuSans) {
   // m1 and finds the dot on the page: i 100. The j block repeats the path
   // and loses 96/100 (not low) and 98/100 (no mark counted): 94. Neither
   // sets the result.
-  box stem = sheet.box_for('i');
+  box stem = box_for(sheet, 'i');
   stem.y0 = 197;
   EXPECT_EQ(run_family(stem), NOT_RECOGNIZED);
   EXPECT_EQ(list_of(stem), (std::vector<entry>{{'i', 100}, {'j', 94}}));
 
   // A J with one mark above it is a j with weight 99, and the I block is
   // not tried.
-  box marked_J = sheet.box_for('J');
+  box marked_J = box_for(sheet, 'J');
   marked_J.dots = 1;
   run_family(marked_J);
   EXPECT_EQ(weight_of(marked_J, 'j'), 99);
@@ -179,9 +136,9 @@ TEST(Ocr0p7, CaseOfTheRingFollowsItsTop) {
       {127, 140, 'O', 99},   // 266 < 267
   };
   glyph_sheet sheet("dejavusans");
-  ASSERT_TRUE(sheet.ok);
+  ASSERT_TRUE(sheet.complete());
   for (const auto& t : cases) {
-    box b = sheet.box_for('O');
+    box b = box_for(sheet, 'O');
     b.m1 = t.m1;
     b.m2 = t.m2;
     EXPECT_EQ(run_family(b), t.letter) << t.m1;

@@ -1,14 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/candidates.h"
 #include "engine/families.h"
 #include "engine_page.h"
+#include "glyph_sheet.h"
 
 namespace {
 
@@ -17,54 +15,17 @@ using engine_test::fixture;
 using engine_test::page_job;
 using engine_test::shape_copy;
 
-const char* const FONTS[] = {"dejavusans",     "dejavuserif",    "freeserif",
-                             "liberationmono", "liberationsans", "liberationserif"};
+const auto& FONTS = engine_test::SHEET_FONTS;
 const std::string FAMILY_LETTERS = "MnNhHkK";
-
-struct ink_box {
-  int x, y, w, h;
-};
-
-// The glyph sheet's box list: CHAR X Y WIDTH HEIGHT per line.
-std::map<char, ink_box> read_box_list(const std::string& font) {
-  std::map<char, ink_box> boxes;
-  std::ifstream f(fixture("glyphs-" + font + ".box"));
-  std::string line;
-  while (std::getline(f, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    std::istringstream s(line);
-    char c = 0;
-    ink_box g{};
-    if (s >> c >> g.x >> g.y >> g.w >> g.h) boxes[c] = g;
-  }
-  return boxes;
-}
 
 // A glyph sheet in a page with boxes on its text lines. The sheet has five
 // rows (digits, A-M, N-Z, a-m, n-z); the line rows of each come from the
-// box list: the base line m3 is the bottom row of a flat-footed glyph of
-// that row (1, H, N, i, x), m1 lies the height of H above it, m2 the height
-// of x, and m4 the depth of p below the bottom of x.
-struct glyph_sheet {
-  page_job page{8, 8};
-  std::map<char, ink_box> boxes;
-  bool loaded = false;
-
-  explicit glyph_sheet(const std::string& font) : boxes(read_box_list(font)) {
-    loaded = page.load_pbm(fixture("glyphs-" + font + ".pbm")) && boxes.size() == 62;
-  }
-
-  box glyph(char c) {
-    const ink_box& g = boxes.at(c);
-    const char* refs = "1HNix";
-    const int row = c <= '9' ? 0 : c <= 'M' ? 1 : c <= 'Z' ? 2 : c <= 'm' ? 3 : 4;
-    const ink_box& r = boxes.at(refs[row]);
-    const int base = r.y + r.h - 1;
-    const int cap = boxes.at('H').h, xh = boxes.at('x').h;
-    const int desc = boxes.at('p').y + boxes.at('p').h - (boxes.at('x').y + boxes.at('x').h);
-    return page.make_box(g.x, g.y, g.x + g.w - 1, g.y + g.h - 1, base - cap + 1, base - xh + 1, base,
-                         base + desc);
-  }
+// box list (glyph_sheet::rows_on): the base line m3 is the bottom row of a
+// flat-footed glyph of that row (1, H, N, i, x), m1 lies the height of H
+// above it, m2 the height of x, and m4 the depth of p below the bottom of x.
+struct family_sheet : engine_test::glyph_sheet {
+  using glyph_sheet::glyph_sheet;
+  box glyph(char c) { return glyph_on_line(c, "1HNix"); }
 };
 
 charcode run_family(box& b) {
@@ -79,8 +40,8 @@ charcode run_family(box& b) {
 // the family whenever it is recorded.
 TEST(Ocr0p8, ReadsTheFamilyLettersOfTheGlyphSheets) {
   for (const char* font : FONTS) {
-    glyph_sheet sheet(font);
-    ASSERT_TRUE(sheet.loaded) << font;
+    family_sheet sheet(font);
+    ASSERT_TRUE(sheet.complete()) << font;
     for (char c : FAMILY_LETTERS) {
       // A finding, not a case: the monospaced M's middle V ends above the
       // lower third, and the rule for three middle crossings rejects it.
@@ -103,8 +64,8 @@ TEST(Ocr0p8, ReadsTheFamilyLettersOfTheGlyphSheets) {
 // No other glyph of the sheets is taken for one of the family's letters.
 TEST(Ocr0p8, NamesNoOtherGlyphOfTheSheets) {
   for (const char* font : FONTS) {
-    glyph_sheet sheet(font);
-    ASSERT_TRUE(sheet.loaded) << font;
+    family_sheet sheet(font);
+    ASSERT_TRUE(sheet.complete()) << font;
     for (const auto& entry : sheet.boxes) {
       if (FAMILY_LETTERS.find(entry.first) != std::string::npos) continue;
       box b = sheet.glyph(entry.first);
@@ -126,8 +87,8 @@ TEST(Ocr0p8, SizeAndLineGuards) {
   }
   {
     // An N in a page 4 columns wide: only its first 4 columns are in the box.
-    glyph_sheet sheet("dejavusans");
-    ASSERT_TRUE(sheet.loaded);
+    family_sheet sheet("dejavusans");
+    ASSERT_TRUE(sheet.complete());
     box b = sheet.glyph('N');
     b.x1 = b.x0 + 3;
     run_family(b);
@@ -137,8 +98,8 @@ TEST(Ocr0p8, SizeAndLineGuards) {
   {
     // The N with its line moved up so that its bottom reaches the middle
     // between base line and descender line: low, the N block is skipped.
-    glyph_sheet sheet("dejavusans");
-    ASSERT_TRUE(sheet.loaded);
+    family_sheet sheet("dejavusans");
+    ASSERT_TRUE(sheet.complete());
     box b = sheet.glyph('N');
     b.m3 = b.y1 - 4;
     b.m4 = b.y1 + 2;  // 2*y1 >= m3 + m4
@@ -184,8 +145,8 @@ TEST(Ocr0p8, HWithAStemOffTheLeftEdgeIsLowered) {
 
 // Single faults that one test of a block rejects outright.
 TEST(Ocr0p8, RejectsOnOneFault) {
-  glyph_sheet sheet("dejavusans");
-  ASSERT_TRUE(sheet.loaded);
+  family_sheet sheet("dejavusans");
+  ASSERT_TRUE(sheet.complete());
   {
     // An M with a hole: two paper pixels punched into its left stem.
     box b = sheet.glyph('M');

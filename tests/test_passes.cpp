@@ -11,14 +11,9 @@
 namespace {
 
 using engine_test::chain_fakes;
+using engine_test::list_of;
 using engine_test::page_job;
 using entry = std::pair<charcode, int>;
-
-std::vector<entry> list_of(const box& b) {
-  std::vector<entry> v;
-  for (int i = 0; i < b.cand_count; i++) v.emplace_back(b.cand_code[i], b.cand_weight[i]);
-  return v;
-}
 
 bool in_order(const std::string& text, const std::vector<std::string>& pieces) {
   std::size_t at = 0;
