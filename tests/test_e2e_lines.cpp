@@ -128,11 +128,14 @@ TEST_P(WordsPerLine, NineInTenMatchTheTruth) {
 INSTANTIATE_TEST_SUITE_P(CleanPages, WordsPerLine,
                          testing::Values("dev/dev01-freeserif-11pt-400dpi-clean.pgm.gz",
                                          "dev/dev02-liberationmono-12pt-300dpi-clean.pgm.gz",
+                                         "dev/dev03-dejavusans-10pt-300dpi-clean.pgm.gz",
+                                         "dev/dev04-dejavuserif-12pt-200dpi-clean.pgm.gz",
                                          "dev/dev08-liberationsans-11pt-300dpi-clean.pbm.gz",
                                          "dev/dev10-liberationserif-10pt-300dpi-clean.pbm.gz",
                                          "real/phototest.pgm.gz"));
 
-// The pages short of nine in ten are reported by bench/line_figures.py.
+// The pages short of nine in ten (eurotext, letter-spaced) are reported by
+// bench/line_figures.py.
 
 TEST(EndToEnd, SkewedPagePrintsTheLinesOfItsStraightTwin) {
   struct row {
