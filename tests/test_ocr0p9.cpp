@@ -11,16 +11,11 @@
 
 namespace {
 
+using engine_test::list_of;
 using engine_test::page_job;
 using engine_test::shape_copy;
 using entry = std::pair<charcode, int>;
 using picture = std::vector<std::string>;
-
-std::vector<entry> list_of(const box& b) {
-  std::vector<entry> v;
-  for (int i = 0; i < b.cand_count; i++) v.emplace_back(b.cand_code[i], b.cand_weight[i]);
-  return v;
-}
 
 struct run_result {
   charcode returned;
