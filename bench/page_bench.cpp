@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "bench_pages.h"
+
 namespace {
 
 struct measure {
@@ -61,16 +63,6 @@ measure run_once(const std::vector<std::string>& words) {
   m.peak_kb = ru.ru_maxrss;
   m.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return m;
-}
-
-std::vector<std::string> default_pages() {
-  std::vector<std::string> pages;
-  for (const auto& e : std::filesystem::directory_iterator(std::string(TARVIK_TEST_DATA) + "/dev")) {
-    const std::string name = e.path().string();
-    if (name.ends_with(".gz") && name.find("-300dpi-") != std::string::npos) pages.push_back(name);
-  }
-  std::sort(pages.begin(), pages.end());
-  return pages;
 }
 
 }  // namespace

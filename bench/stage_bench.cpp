@@ -21,6 +21,8 @@
 #include "pipeline/remove.h"
 #include "pipeline/scan.h"
 
+#include "bench_pages.h"
+
 namespace {
 
 using clock_type = std::chrono::steady_clock;
@@ -48,16 +50,6 @@ const stage stages[] = {
     {"line info", [](job_record*) { add_line_info(); }},
     {"sort", [](job_record* job) { list_sort(&job->boxes, sort_box_func); }},
 };
-
-std::vector<std::string> default_pages() {
-  std::vector<std::string> pages;
-  for (const auto& e : std::filesystem::directory_iterator(std::string(TARVIK_TEST_DATA) + "/dev")) {
-    const std::string name = e.path().string();
-    if (name.ends_with(".gz") && name.find("-300dpi-") != std::string::npos) pages.push_back(name);
-  }
-  std::sort(pages.begin(), pages.end());
-  return pages;
-}
 
 }  // namespace
 

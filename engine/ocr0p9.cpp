@@ -23,18 +23,18 @@ namespace {
 // back into the left third at the bottom. True when sure (weight above 99),
 // which ends the family.
 bool read_g(const view& v) {
-  const int dx = v.h.dx, dy = v.h.dy, x0 = v.h.x0, x1 = v.h.x1, y0 = v.h.y0, y1 = v.h.y1;
+  const int dx = v.dx, dy = v.dy, x0 = v.x0, x1 = v.x1, y0 = v.y0, y1 = v.y1;
   int weight = 100;
 
-  if (v.pcross(x0 + dx / 2, x0 + dx / 2, y0, y1) != 3 && v.pcross(x0 + dx / 4, x1 - dx / 4, y0, y1) != 3)
+  if (v.page_cross(x0 + dx / 2, x0 + dx / 2, y0, y1) != 3 && v.page_cross(x0 + dx / 4, x1 - dx / 4, y0, y1) != 3)
     return false;
 
   // The widest paper run from the left under the bowl, continued on the next
   // row from two pixels before its end.
   int m = 0, yw = y0 + dy / 2;
   for (int y = y0 + dy / 2; y <= y1 - dy * 3 / 16; y++) {
-    int t = v.prun(x0, y, dx, paper, RIGHT);
-    if (t > 2 && t > dx / 4 && y < y1 - 3 && t < dx / 2) t = t - 2 + v.prun(x0 + t - 2, y + 1, dx, paper, RIGHT);
+    int t = v.page_run(x0, y, dx, paper, RIGHT);
+    if (t > 2 && t > dx / 4 && y < y1 - 3 && t < dx / 2) t = t - 2 + v.page_run(x0 + t - 2, y + 1, dx, paper, RIGHT);
     if (t > m) {
       m = t;
       yw = y;
@@ -42,14 +42,14 @@ bool read_g(const view& v) {
   }
   if (m < dx / 2) return false;
 
-  if (v.pcross(x0 + dx / 2, x1, yw, y1) != 1 && v.pcross(x0 + dx / 2, x1, yw + 1, y1) != 1) return false;
-  if (v.pholes(x0, x1, y0, yw + 1) != 1) return false;
-  if (v.pholes(x0, x1, yw - 1, y1) != 0) return false;
+  if (v.page_cross(x0 + dx / 2, x1, yw, y1) != 1 && v.page_cross(x0 + dx / 2, x1, yw + 1, y1) != 1) return false;
+  if (v.page_holes(x0, x1, y0, yw + 1) != 1) return false;
+  if (v.page_holes(x0, x1, yw - 1, y1) != 0) return false;
   // The tail reaches into the left third at the bottom.
-  if (v.prun(x0, y1, dy, paper, RIGHT) > dx / 3 && v.prun(x0, y1 - 1, dy, paper, RIGHT) > dx / 3) return false;
+  if (v.page_run(x0, y1, dy, paper, RIGHT) > dx / 3 && v.page_run(x0, y1 - 1, dy, paper, RIGHT) > dx / 3) return false;
 
   int right_gap = 0;
-  for (int y = y0 + dy / 3; y <= y1 - dy / 3; y++) right_gap = std::max(right_gap, v.prun(x1, y, dx, paper, LEFT));
+  for (int y = y0 + dy / 3; y <= y1 - dy / 3; y++) right_gap = std::max(right_gap, v.page_run(x1, y, dx, paper, LEFT));
   if (right_gap > dx / 2) return false;
 
   // The right side: no deep notch at the top, no bulge in the middle.
@@ -66,9 +66,9 @@ bool read_g(const view& v) {
   const int t = v.SR(dy * 6 / 8);
   if (t > 0 && v.run(dx - t, dy - 1, dy, paper, UP) < dy / 8) return false;
 
-  if (v.prow_cross(y0 + dy / 4) > 2) weight = 90;
+  if (v.page_row_cross(y0 + dy / 4) > 2) weight = 90;
   // These rows reach a quarter width beyond the box.
-  if (v.pcross(x0, x1 + dx / 4, y1 - dy / 4, y1 - dy / 4) > 2 || v.pcross(x0, x1 + dx / 4, y1 - dy / 8, y1 - dy / 8) > 2)
+  if (v.page_cross(x0, x1 + dx / 4, y1 - dy / 4, y1 - dy / 4) > 2 || v.page_cross(x0, x1 + dx / 4, y1 - dy / 8, y1 - dy / 8) > 2)
     lower_weight(weight, 90);
   if (v.high) lower_weight(weight, 96);
   if (!v.low) lower_weight(weight, 96);
@@ -80,15 +80,15 @@ bool read_g(const view& v) {
 // Sharp s: two strokes across the body, a notch on the right side, a top
 // closed from the stem over two thirds of the width.
 charcode read_sharp_s(const view& v) {
-  const int dx = v.h.dx, dy = v.h.dy, x0 = v.h.x0, x1 = v.h.x1, y0 = v.h.y0, y1 = v.h.y1;
+  const int dx = v.dx, dy = v.dy, x0 = v.x0, x1 = v.x1, y0 = v.y0, y1 = v.y1;
 
-  if (v.prow_cross(y0 + dy / 4) != 2 && v.prow_cross(y0 + dy / 4 + 1) != 2) return NOT_RECOGNIZED;
+  if (v.page_row_cross(y0 + dy / 4) != 2 && v.page_row_cross(y0 + dy / 4 + 1) != 2) return NOT_RECOGNIZED;
 
   // Faults in the body.
   const int too_many = dy / 16 + 1;
   int faults = 0;
   for (int y = y0 + dy / 8; y < y1 - dy / 4; y++) {
-    const int n = v.prow_cross(y);
+    const int n = v.page_row_cross(y);
     if (y < y1 - dy * 6 / 16 ? n != 2 : n < 2) faults++;
     if (!v.pink(x0, x0 + dx / 2, y, y)) faults++;
     if (y < y1 - dy * 5 / 16 && !v.pink(x1 - dx / 2, x1, y, y)) faults++;
@@ -97,8 +97,8 @@ charcode read_sharp_s(const view& v) {
 
   bool notch = false;
   for (int y = y0 + dy / 3; y < y1 - dy / 3 && !notch; y++) {
-    const int a = v.prun(x1, y, dx, paper, LEFT);
-    notch = a >= dx / 8 || a + v.prun(x1 - a, y, dx, ink, LEFT) >= dx / 2;
+    const int a = v.page_run(x1, y, dx, paper, LEFT);
+    notch = a >= dx / 8 || a + v.page_run(x1 - a, y, dx, ink, LEFT) >= dx / 2;
   }
   if (!notch) return NOT_RECOGNIZED;
 
@@ -111,14 +111,14 @@ charcode read_sharp_s(const view& v) {
   if (!lower_right) return NOT_RECOGNIZED;
 
   for (int y = y1 - dy / 3; y < y1 - dy / 8; y++)
-    if (v.prun(x1, y, dx, paper, LEFT) > dx / 4 && v.pink(x1 - dx / 8, x1 - dx / 8, y, y1)) return NOT_RECOGNIZED;
+    if (v.page_run(x1, y, dx, paper, LEFT) > dx / 4 && v.pink(x1 - dx / 8, x1 - dx / 8, y, y1)) return NOT_RECOGNIZED;
 
   // The bottom right corner pixel is ink.
-  if ((v.h.m3 == 0 || !v.low) && v.prun(x1, y1, dx, paper, LEFT) == 0 && v.prun(x1, y1 - dy / 4, dx, paper, LEFT) > dx / 8)
+  if ((v.m3 == 0 || !v.low) && v.page_run(x1, y1, dx, paper, LEFT) == 0 && v.page_run(x1, y1 - dy / 4, dx, paper, LEFT) > dx / 8)
     return NOT_RECOGNIZED;
 
   bool three = false;
-  for (int x = x0 + dx / 4; x < x1 - dx / 4 && !three; x++) three = v.pcross(x, x, y0, y1) == 3;
+  for (int x = x0 + dx / 4; x < x1 - dx / 4 && !three; x++) three = v.page_cross(x, x, y0, y1) == 3;
   if (!three) return NOT_RECOGNIZED;
 
   const int t = v.run(dx / 2, dy - 1, dy, paper, UP) + dy / 64;
@@ -130,7 +130,7 @@ charcode read_sharp_s(const view& v) {
   for (int x = x0 + v.SL(dy / 4); x < x1 - dx / 3; x++)
     if (!v.pink(x, x, y0, y0 + dy / 4)) return NOT_RECOGNIZED;
 
-  if (!v.low && v.pholes(x0, x1, y0, y1) != 0) return NOT_RECOGNIZED;
+  if (!v.low && v.page_holes(x0, x1, y0, y1) != 0) return NOT_RECOGNIZED;
 
   setac(v.b, 0xDF, 98);
   return 0xDF;
@@ -145,7 +145,7 @@ charcode take(const view& v, charcode c, int weight) {
 // The angle brackets of a box at least half as wide as high, or NOT_RECOGNIZED. The
 // runs come from the rows dy/16, ym and dy - dy/16 - 1.
 charcode read_angle(const view& v, int ym, int r1, int r2, int r3, int l1, int l2, int l3) {
-  const int dx = v.h.dx, dy = v.h.dy;
+  const int dx = v.dx, dy = v.dy;
   int weight = dx > 7 ? 98 : 97;
   if (dx <= 5) lower_weight(weight, 96);
   if (2 * dx > JOB->mX && 4 * dx > dy) weight = 98;
@@ -169,7 +169,7 @@ charcode read_angle(const view& v, int ym, int r1, int r2, int r3, int l1, int l
 // Slash and backslash from the runs of rows dy/16 (right), 0 (left), dy/2
 // and dy-1; the edges must run smoothly.
 charcode read_slash(const view& v, int r1, int r2, int r3, int l1, int l2, int l3) {
-  const int dx = v.h.dx, dy = v.h.dy;
+  const int dx = v.dx, dy = v.dy;
   const int step = dx / 6 + 1;
   for (int y = 0, p = l1; y < dy; y++) {
     const int t = v.SL(y);
@@ -197,7 +197,7 @@ charcode read_slash(const view& v, int r1, int r2, int r3, int l1, int l2, int l
 // Parentheses, angle brackets and slashes: thin strokes, told by where the
 // stroke lies at the top, the middle and the bottom.
 charcode read_bracket_or_slash(const view& v) {
-  const int dx = v.h.dx, dy = v.h.dy;
+  const int dx = v.dx, dy = v.dy;
 
   // Thin strokes: every row has paper beside it.
   int k = 0;
@@ -239,7 +239,7 @@ charcode read_bracket_or_slash(const view& v) {
   l1 = v.SL(0);
   l2 = v.SL(dy / 2);
   l3 = v.SL(dy - 1);
-  const int h = (v.h.m3 + v.h.m4) / 2 - v.h.m2;
+  const int h = (v.m3 + v.m4) / 2 - v.m2;
   const bool tall = 2 * dx < dy && dy >= h;
 
   if (2 * r2 < r1 + r3 && 2 * l2 > l1 + l3 && tall) return take(v, ')', 98);
@@ -258,7 +258,7 @@ charcode read_bracket_or_slash(const view& v) {
 // Square brackets, first form: one stroke per row, full top and bottom
 // bars, a full stem on one side and nothing in the middle of the other.
 charcode read_square_solid(const view& v) {
-  const int dx = v.h.dx, dy = v.h.dy, x0 = v.h.x0, x1 = v.h.x1, y0 = v.h.y0, y1 = v.h.y1;
+  const int dx = v.dx, dy = v.dy, x0 = v.x0, x1 = v.x1, y0 = v.y0, y1 = v.y1;
   const int weight = v.high ? 98 : 95;
 
   for (int y = 0; y < dy; y++)
@@ -280,7 +280,7 @@ charcode read_square_solid(const view& v) {
 // Square brackets, second form: single top and bottom rows, two strokes
 // across the middle rows, the ink on one side of the middle.
 charcode read_square_outlined(const view& v) {
-  const int dx = v.h.dx, dy = v.h.dy, x0 = v.h.x0, x1 = v.h.x1, y0 = v.h.y0, y1 = v.h.y1;
+  const int dx = v.dx, dy = v.dy, x0 = v.x0, x1 = v.x1, y0 = v.y0, y1 = v.y1;
   const int weight = v.high ? 98 : 95;
 
   if (v.row_cross(0) != 1 || v.row_cross(dy - 1) != 1) return NOT_RECOGNIZED;
@@ -294,7 +294,7 @@ charcode read_square_outlined(const view& v) {
 }
 
 charcode read_square(const view& v) {
-  const int dx = v.h.dx, dy = v.h.dy;
+  const int dx = v.dx, dy = v.dy;
   if (dx > 3 && dy > 4 && dy > 2 * dx) {
     const charcode c = read_square_solid(v);
     if (c != NOT_RECOGNIZED) return c;
@@ -306,7 +306,7 @@ charcode read_square(const view& v) {
 // Curly brackets: one stroke per row, two arms over the half away from the
 // point, the point half way down. closing reads '}', the mirror image of '{'.
 charcode read_brace(const view& v, bool closing) {
-  const int dx = v.h.dx, dy = v.h.dy, y0 = v.h.y0, y1 = v.h.y1;
+  const int dx = v.dx, dy = v.dy, y0 = v.y0, y1 = v.y1;
   // Column i counted from the point's side: from the left for '{', from the
   // right for '}'; the runs from that side.
   auto col = [&](int i) { return closing ? dx - 1 - i : i; };
@@ -327,14 +327,14 @@ charcode read_brace(const view& v, bool closing) {
   if (v.run(col(1), dy - 1, dy, paper, UP) < dy / 2 - 2) lower_weight(weight, 98);
 
   if (v.run(col(dx - 2), dy - 1, dy, paper, UP) > dy / 4) return NOT_RECOGNIZED;
-  const int xp = closing ? v.h.x1 : v.h.x0;
+  const int xp = closing ? v.x1 : v.x0;
   if (v.pink(xp, xp, y0, y0 + dy / 4) || v.pink(xp, xp, y1 - dy / 4, y1)) return NOT_RECOGNIZED;
   return take(v, closing ? '}' : '{', weight);
 }
 
 // Plus: empty corners and a bar across the middle third.
 bool read_plus(const view& v) {
-  const int dx = v.h.dx, dy = v.h.dy, x0 = v.h.x0, x1 = v.h.x1, y0 = v.h.y0, y1 = v.h.y1;
+  const int dx = v.dx, dy = v.dy, x0 = v.x0, x1 = v.x1, y0 = v.y0, y1 = v.y1;
   const int a = (dx + 1) / 3 - 1, b = (dy + 1) / 3 - 1, q = (dx + 1) / 4;
 
   if (v.pink(x0, x0 + a, y0, y0 + b)) return false;
@@ -351,9 +351,9 @@ bool read_plus(const view& v) {
 
 // Dollar: an S with two holes, cut by a stroke from top to bottom.
 bool read_dollar(const view& v) {
-  const int dx = v.h.dx, dy = v.h.dy, x0 = v.h.x0, x1 = v.h.x1, y0 = v.h.y0, y1 = v.h.y1;
+  const int dx = v.dx, dy = v.dy, x0 = v.x0, x1 = v.x1, y0 = v.y0, y1 = v.y1;
 
-  if (v.pholes(x0, x1, y0, y1) != 2) return false;
+  if (v.page_holes(x0, x1, y0, y1) != 2) return false;
   // Empty corners.
   if (v.pink(x0, x0 + dx / 5, y0, y0 + dy / 18)) return false;
   if (v.pink(x0, x0 + dx / 9, y1 - dy / 23, y1)) return false;
@@ -363,9 +363,9 @@ bool read_dollar(const view& v) {
   if (!v.pink(x0, x0 + dx / 3, y0 + dy / 3, y0 + dy / 2)) return false;
   if (!v.pink(x1 - dx / 3, x1, y1 - dy / 2, y1 - dy / 3)) return false;
 
-  const int xt = x0 + v.prun(x0, y0, dx, paper, RIGHT);
+  const int xt = x0 + v.page_run(x0, y0, dx, paper, RIGHT);
   if (xt < x0 + dx / 3 || xt > x1 - dx / 5) return false;
-  const int xb = x0 + v.prun(x0, y1, dx, paper, RIGHT);
+  const int xb = x0 + v.page_run(x0, y1, dx, paper, RIGHT);
   if (xb < x0 + dx / 5 || xb > xt) return false;
   for (int y = y0; y <= y1; y++)
     if (!v.pink(xb, xt + 2, y, y)) return false;
@@ -376,9 +376,8 @@ bool read_dollar(const view& v) {
 }  // namespace
 
 charcode ocr0p9(box* b, pixmap* shape, int cs) {
-  const rule_head h = read_head(b);
-  const view v{h, b, b->image, shape, cs, flag_high(h), flag_low(h)};
-  const int dx = h.dx, dy = h.dy;
+  const view v{read_view(b, shape, cs)};
+  const int dx = v.dx, dy = v.dy;
   charcode code = NOT_RECOGNIZED;
   auto keep = [&code](charcode c) {
     if (c != NOT_RECOGNIZED) code = c;

@@ -1,7 +1,7 @@
 // Private to the rule family ocr0p9 (engine/ocr0p9.cpp, engine/ocr0p9_part2.cpp):
-// the box as the family reads it, short names for the measures on the page
-// (page coordinates) and on the isolated shape (box-local), and the sign
-// rules that engine/ocr0p9_part2.cpp holds.
+// the family's view of one box (the shared rule view with the family's
+// yes/no ink tests and edge runs) and the sign rules that
+// engine/ocr0p9_part2.cpp holds.
 #pragma once
 
 #include "core/box.h"
@@ -10,38 +10,20 @@
 
 namespace ocr0p9_rules {
 
-struct view {
-  rule_head h;
-  box* b;
-  const pixmap* page;
-  const pixmap* shape;
-  int cs;
-  int high, low;
-
-  // On the page.
-  int pcross(int xa, int xb, int ya, int yb) const { return num_cross(xa, xb, ya, yb, page, cs); }
-  int prow_cross(int y) const { return pcross(h.x0, h.x1, y, y); }
-  bool pink(int xa, int xb, int ya, int yb) const { return get_bw(xa, xb, ya, yb, page, cs, 1) == 1; }
+// The box as the family reads it (rules.h), with the family's yes/no ink
+// tests and its paper runs from the shape's edges.
+struct view : rule_view {
+  // One colour or the other in a rectangle of the page.
+  bool pink(int xa, int xb, int ya, int yb) const { return page_ink_in(xa, xb, ya, yb) == 1; }
   bool ppaper(int xa, int xb, int ya, int yb) const { return get_bw(xa, xb, ya, yb, page, cs, 2) == 2; }
-  bool prow_ink(int y) const { return pink(h.x0, h.x1, y, y); }
-  int prun(int x, int y, int max, int colour, int direction) const {
-    return loop(page, x, y, max, cs, colour, direction);
-  }
-  int pholes(int xa, int xb, int ya, int yb) const { return num_hole(xa, xb, ya, yb, page, cs); }
-
-  // On the shape.
-  int cross(int xa, int xb, int ya, int yb) const { return num_cross(xa, xb, ya, yb, shape, cs); }
-  int row_cross(int y) const { return cross(0, h.dx - 1, y, y); }
-  bool ink(int xa, int xb, int ya, int yb) const { return get_bw(xa, xb, ya, yb, shape, cs, 1) == 1; }
-  int run(int x, int y, int max, int colour, int direction) const {
-    return loop(shape, x, y, max, cs, colour, direction);
-  }
+  bool prow_ink(int y) const { return pink(x0, x1, y, y); }
+  // Ink in a rectangle of the shape.
+  bool ink(int xa, int xb, int ya, int yb) const { return ink_in(xa, xb, ya, yb) == 1; }
   // Paper runs into the shape from its left and its right edge.
-  int SL(int y) const { return run(0, y, h.dx, paper, RIGHT); }
-  int SR(int y) const { return run(h.dx - 1, y, h.dx, paper, LEFT); }
-  // Percentage of ink (of paper) along a line of the shape, one pixel of
-  // slide allowed.
-  int line_ink(int xa, int ya, int xb, int yb) const { return get_line2(xa, ya, xb, yb, shape, cs, 100); }
+  int SL(int y) const { return run(0, y, dx, paper, RIGHT); }
+  int SR(int y) const { return run(dx - 1, y, dx, paper, LEFT); }
+  // Percentage of paper along a line of the shape, one pixel of slide
+  // allowed (line2 gives the ink).
   int line_paper(int xa, int ya, int xb, int yb) const { return get_line2(xa, ya, xb, yb, shape, cs, 101); }
 };
 

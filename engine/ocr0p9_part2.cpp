@@ -10,9 +10,9 @@
 namespace ocr0p9_rules {
 
 int first_blank_row(const view& v) {
-  for (int y = v.h.y0; y < v.h.y1; y++)
+  for (int y = v.y0; y < v.y1; y++)
     if (!v.prow_ink(y)) return y;
-  return v.h.y1;
+  return v.y1;
 }
 
 namespace {
@@ -20,8 +20,8 @@ namespace {
 // The lowest ink row between y1 and m4, or y1: the end of a dot that lies
 // in its own box below a hook or a bar.
 int lowest_row_above_descender(const view& v) {
-  int yb = v.h.m4;
-  while (yb > v.h.y1 && !v.prow_ink(yb)) yb--;
+  int yb = v.m4;
+  while (yb > v.y1 && !v.prow_ink(yb)) yb--;
   return yb;
 }
 
@@ -30,7 +30,7 @@ int lowest_row_above_descender(const view& v) {
 // Ampersand with an open top right: a loop over a wider lower loop, the
 // right side crossed twice below the top quarter.
 bool read_ampersand(const view& v) {
-  const int dx = v.h.dx, dy = v.h.dy, x0 = v.h.x0, x1 = v.h.x1, y0 = v.h.y0, y1 = v.h.y1;
+  const int dx = v.dx, dy = v.dy, x0 = v.x0, x1 = v.x1, y0 = v.y0, y1 = v.y1;
   int weight = 99;
 
   if (v.pink(x1 - dx / 9, x1, y0, y0 + dy / 4)) return false;
@@ -49,7 +49,7 @@ bool read_ampersand(const view& v) {
   for (int y = dy / 4; y <= dy / 2 + 1; y++) m = std::max(m, v.SL(y));
   if (2 * m - a - b <= 0) return false;
 
-  if (v.pholes(x0, x1, y0, y1) != 2 || v.pholes(x0, x1 - dx / 4, y0, y1) != 2) return false;
+  if (v.page_holes(x0, x1, y0, y1) != 2 || v.page_holes(x0, x1 - dx / 4, y0, y1) != 2) return false;
   if (v.cross(dx - 1, dx - 1, dy / 4, dy - 1) <= 0) return false;
 
   // The columns crossed twice below the top quarter reach the right quarter.
@@ -69,7 +69,7 @@ bool read_ampersand(const view& v) {
 // Ampersand told by its crossings: three strokes across the upper loop,
 // four across the middle, one at the bottom.
 bool read_ampersand_loops(const view& v) {
-  const int dx = v.h.dx, dy = v.h.dy, x0 = v.h.x0, x1 = v.h.x1, y0 = v.h.y0, y1 = v.h.y1;
+  const int dx = v.dx, dy = v.dy, x0 = v.x0, x1 = v.x1, y0 = v.y0, y1 = v.y1;
 
   if (v.row_cross(dy / 4) != 3) return false;
   if (v.row_cross(dy / 2) != 4) return false;
@@ -81,8 +81,8 @@ bool read_ampersand_loops(const view& v) {
   if (v.cross(dx * 13 / 16, dx * 13 / 16, 0, dy / 8) != 0) return false;
   for (int x : {dx / 2, dx * 3 / 8, dx * 5 / 8})
     if (v.cross(x, x, dy - dy / 4, dy - 1) != 1) return false;
-  if (v.pholes(x0, (x0 + x1) / 2, y0, y1) != 1) return false;
-  if (v.pholes(x0 + dx / 8, x1 - dx / 4, y0, y1 - dy / 4) != 1) return false;
+  if (v.page_holes(x0, (x0 + x1) / 2, y0, y1) != 1) return false;
+  if (v.page_holes(x0 + dx / 8, x1 - dx / 4, y0, y1 - dy / 4) != 1) return false;
   setac(v.b, '&', 100);
   return true;
 }
@@ -90,18 +90,18 @@ bool read_ampersand_loops(const view& v) {
 // Question mark: a hook without a hole in the upper half, a gap, and a dot
 // that leaves the right eighth empty; the dot may be a box of its own below.
 bool read_question(const view& v) {
-  const int dx = v.h.dx, dy = v.h.dy, x0 = v.h.x0, x1 = v.h.x1, y0 = v.h.y0, y1 = v.h.y1;
+  const int dx = v.dx, dy = v.dy, x0 = v.x0, x1 = v.x1, y0 = v.y0, y1 = v.y1;
 
   const int g = first_blank_row(v);
   if (2 * g < y0 + y1) return false;
   int yb = y1;
-  if (g == y1 && v.h.m4 != 0) {
-    if (!v.pink(x0 + 1, x1 - 1, y1 + 1, v.h.m4)) return false;
+  if (g == y1 && v.m4 != 0) {
+    if (!v.pink(x0 + 1, x1 - 1, y1 + 1, v.m4)) return false;
     yb = lowest_row_above_descender(v);
   }
 
-  if (v.pcross(x0, x1, y0, y0 + dy / 2) <= 1) return false;
-  if (v.pholes(x0, x1, y0, y1) > 0) return false;
+  if (v.page_cross(x0, x1, y0, y0 + dy / 2) <= 1) return false;
+  if (v.page_holes(x0, x1, y0, y1) > 0) return false;
 
   // Down the hook's stem, over the gap, onto the dot.
   int y = y0 + dy / 2;
@@ -117,20 +117,20 @@ bool read_question(const view& v) {
 // Exclamation mark: a single stroke in every row down to a gap in the lower
 // half, then the dot; the dot may be a box of its own below.
 bool read_exclamation(const view& v) {
-  const int dx = v.h.dx, dy = v.h.dy, x0 = v.h.x0, x1 = v.h.x1, y0 = v.h.y0, y1 = v.h.y1;
+  const int dx = v.dx, dy = v.dy, x0 = v.x0, x1 = v.x1, y0 = v.y0, y1 = v.y1;
 
-  if (v.prow_cross(y0) != 1 || v.prow_cross(y0 + dy / 2) != 1) return false;
+  if (v.page_row_cross(y0) != 1 || v.page_row_cross(y0 + dy / 2) != 1) return false;
   const int g = first_blank_row(v);
   if (2 * g < y0 + y1) return false;
   int yb = y1;
-  if (g == y1 && v.h.m4 != 0) {
-    const bool dot_below = dx > 2 ? v.pink(x0 + 1, x1 - 1, y1 + 1, v.h.m4) : v.pink(x0, x1, y1 + 1, v.h.m4);
+  if (g == y1 && v.m4 != 0) {
+    const bool dot_below = dx > 2 ? v.pink(x0 + 1, x1 - 1, y1 + 1, v.m4) : v.pink(x0, x1, y1 + 1, v.m4);
     if (dot_below) yb = lowest_row_above_descender(v);
   }
 
   int s = 0;  // the first blank row
   for (int y = y0; y <= yb; y++) {
-    const int n = v.prow_cross(y);
+    const int n = v.page_row_cross(y);
     if (n > 1) return false;
     if (n == 0 && s == 0) s = y;
   }
@@ -144,18 +144,18 @@ bool read_exclamation(const view& v) {
 // Asterisk of five arms: an upper arm, two side arms and two legs from the
 // centre row, paper between the legs and in the upper corners.
 bool read_asterisk_five(const view& v) {
-  const int dx = v.h.dx, dy = v.h.dy;
+  const int dx = v.dx, dy = v.dy;
   const int ys = (dy * 6 + 8) / 16;
   const int solid = 94;
 
   if (v.cross(0, dx - 1, 0, dy - 1) != 1 && v.cross(0, dx - 1, 1, dy - 2) != 1) return false;
   if (v.row_cross(dy - 1) != 2 && v.row_cross(dy - 2) != 2) return false;
-  if (v.line_ink(dx / 2, ys, dx / 2, 0) <= solid) return false;
-  if (v.line_ink(0, ys, dx - 1, ys) <= solid) return false;
+  if (v.line2(dx / 2, ys, dx / 2, 0) <= solid) return false;
+  if (v.line2(0, ys, dx - 1, ys) <= solid) return false;
   const int right_leg =
-      std::max(v.line_ink(dx / 2, ys, (dx * 5 + 4) / 8, dy - 1), v.line_ink(dx / 2, ys, (dx * 6 + 4) / 8, dy - 1));
+      std::max(v.line2(dx / 2, ys, (dx * 5 + 4) / 8, dy - 1), v.line2(dx / 2, ys, (dx * 6 + 4) / 8, dy - 1));
   if (right_leg <= solid) return false;
-  if (v.line_ink(dx / 2, ys, (dx * 2 + 4) / 8, dy - 1) <= solid) return false;
+  if (v.line2(dx / 2, ys, (dx * 2 + 4) / 8, dy - 1) <= solid) return false;
   if (v.line_paper(dx / 2, dy - dy / 8, dx / 2, dy - 1) <= solid) return false;
   if (v.line_paper(dx / 4, dy / 4, 0, 0) <= solid) return false;
   if (v.line_paper(dx - dx / 4 - 1, dy / 4, dx - 1, 0) <= solid) return false;
@@ -166,7 +166,7 @@ bool read_asterisk_five(const view& v) {
 // Asterisk of six arms: three strokes high and low, two on each side
 // column, one in the middle row that keeps clear of both sides.
 bool read_asterisk_six(const view& v) {
-  const int dx = v.h.dx, dy = v.h.dy;
+  const int dx = v.dx, dy = v.dy;
   const int high_row = dy / 8, low_row = dy - dy / 8 - 2;
 
   if (v.row_cross(high_row) != 3 && v.row_cross(high_row + 1) != 3) return false;
@@ -175,8 +175,8 @@ bool read_asterisk_six(const view& v) {
   if (v.row_cross(dy / 2) != 1 || v.cross(0, dx / 8, dy / 2, dy / 2) != 0 ||
       v.cross(dx - dx / 8 - 1, dx - 1, dy / 2, dy / 2) != 0)
     return false;
-  if (dx > 5 && (v.line_ink(0, low_row, dx - 1, high_row) <= 94 || v.line_ink(0, high_row, dx - 1, low_row) <= 94 ||
-                 v.line_ink(dx / 2, 0, dx / 2, dy - 1) <= 94))
+  if (dx > 5 && (v.line2(0, low_row, dx - 1, high_row) <= 94 || v.line2(0, high_row, dx - 1, low_row) <= 94 ||
+                 v.line2(dx / 2, 0, dx / 2, dy - 1) <= 94))
     return false;
   setac(v.b, '*', 98);
   return true;
@@ -185,7 +185,7 @@ bool read_asterisk_six(const view& v) {
 // Commercial at: a closed ring round an inner a, crossed four times at half
 // height and along the column through the a's stem.
 bool read_at(const view& v) {
-  const int dx = v.h.dx, dy = v.h.dy, x0 = v.h.x0, x1 = v.h.x1, y0 = v.h.y0, y1 = v.h.y1;
+  const int dx = v.dx, dy = v.dy, x0 = v.x0, x1 = v.x1, y0 = v.y0, y1 = v.y1;
   int weight = 99;
 
   if (v.SL(dy / 2) > dx / 4 || v.SR(dy / 2) > dx / 4) return false;
@@ -205,8 +205,8 @@ bool read_at(const view& v) {
   if (v.cross(0, xc, dy / 2, dy / 2) != 2 || v.cross(xc, dx - 1, dy / 2, dy / 2) != 2 ||
       v.cross(xc, xc, 0, dy / 2) != 2 || v.cross(xc, xc, dy / 2, dy - 1) != 2)
     return false;
-  if (dx > 7 && (v.pholes(x0, x1, y0, y1) != 1 ||
-                 v.pholes(x0 + dx / 8, x1 - dx * 3 / 16, y0 + dy / 8, y1 - dy / 8) != 1))
+  if (dx > 7 && (v.page_holes(x0, x1, y0, y1) != 1 ||
+                 v.page_holes(x0 + dx / 8, x1 - dx * 3 / 16, y0 + dy / 8, y1 - dy / 8) != 1))
     return false;
   setac(v.b, 0x40, weight);
   return true;
@@ -215,7 +215,7 @@ bool read_at(const view& v) {
 // Section sign: two S curves one over the other, linked into one hole in
 // the middle half.
 bool read_section(const view& v) {
-  const int dx = v.h.dx, dy = v.h.dy, x0 = v.h.x0, x1 = v.h.x1, y0 = v.h.y0, y1 = v.h.y1;
+  const int dx = v.dx, dy = v.dy, x0 = v.x0, x1 = v.x1, y0 = v.y0, y1 = v.y1;
   const int upper = dy / 4, lower = dy * 3 / 4;
 
   if (v.ink(0, dx / 2, lower, lower)) return false;
@@ -224,8 +224,8 @@ bool read_section(const view& v) {
   if (v.ink(dx / 2, dx - 1, upper, upper)) return false;
   if (!v.ink(dx / 2, dx / 2, 0, dy / 4) || !v.ink(dx / 2, dx / 2, dy - dy / 4 - 1, dy - 1)) return false;
   if (v.cross(dx / 2, dx / 2, 0, dy - 1) != 4) return false;
-  if (v.prow_cross(y0 + dy / 2) != 2) return false;
-  if (v.pholes(x0, x1, y0 + dy / 4, y1 - dy / 4) != 1) return false;
+  if (v.page_row_cross(y0 + dy / 2) != 2) return false;
+  if (v.page_holes(x0, x1, y0 + dy / 4, y1 - dy / 4) != 1) return false;
   setac(v.b, 0xA7, 96);
   return true;
 }

@@ -1,7 +1,8 @@
 // Test fixtures for the recognition engine: a job record with a white page
 // of a given size, ink drawn from ASCII pictures ('#' black, '+' dark grey
 // 96, ':' light grey 200, anything else paper), boxes with line rows on that
-// page, raw PBM fixture files read into a page, and a box's candidates.
+// page, raw PBM fixture files read into a page, a box's candidates, and a
+// rule family run on a box.
 #pragma once
 
 #include <cstdio>
@@ -159,6 +160,27 @@ inline std::vector<std::pair<charcode, int>> list_of(const box& b) {
   std::vector<std::pair<charcode, int>> v;
   for (int i = 0; i < b.cand_count; i++) v.emplace_back(b.cand_code[i], b.cand_weight[i]);
   return v;
+}
+
+// What a rule family returned for a box and the candidates it recorded.
+struct family_result {
+  charcode returned;
+  std::vector<std::pair<charcode, int>> candidates;
+};
+
+using family_fn = charcode (*)(box*, pixmap*, int);
+
+// Runs the family on box b with the shape cut from its page, at CS; the
+// candidates stay in b.
+inline charcode run_on(family_fn family, box& b) {
+  shape_copy shape(b);
+  return family(&b, &shape.p, CS);
+}
+
+// Runs the family on a copy of box b.
+inline family_result run_family(family_fn family, box b) {
+  const charcode r = run_on(family, b);
+  return {r, list_of(b)};
 }
 
 inline std::string fixture(const std::string& name) { return std::string(TARVIK_TEST_DATA) + "/fixtures/" + name; }

@@ -84,6 +84,11 @@ struct glyph_sheet {
   box glyph_on_line(char c, const char* flats) { return glyph(c, rows_on(flats[sheet_line(c)])); }
 };
 
+// A glyph sheet that the test expects to read.
+struct checked_sheet : glyph_sheet {
+  explicit checked_sheet(const std::string& font) : glyph_sheet(font) { EXPECT_TRUE(loaded) << font; }
+};
+
 // A sheet whose glyph boxes take the line rows of their sheet line, the
 // base row being the bottom of a flat letter of that line (H, N, h, x; the
 // digit line takes h's): the capital top a cap height (of H) above it, the

@@ -1,6 +1,7 @@
 // Test helpers shared by the driver and reader tests: a temporary folder,
-// whole-file reads and writes, and running a real program (the tarvik
-// binary or a converter) without a shell, with its streams captured.
+// whole-file reads and writes, running a real program (the tarvik binary or
+// a converter) without a shell, with its streams captured, and reading the
+// lines and words of what it printed.
 #pragma once
 
 #include <fcntl.h>
@@ -15,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -142,6 +144,25 @@ inline bool run_to_file(const std::vector<std::string>& args, const std::string&
   const run_result r = run_program(args);
   write_file(target, r.out);
   return r.status == 0;
+}
+
+// The lines of text that hold more than blanks, tabs and carriage returns.
+inline std::vector<std::string> non_blank_lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  std::string l;
+  while (std::getline(in, l))
+    if (l.find_first_not_of(" \t\r") != std::string::npos) lines.push_back(l);
+  return lines;
+}
+
+// The number of blank-separated words on a line.
+inline int words(const std::string& line) {
+  std::istringstream in(line);
+  std::string w;
+  int n = 0;
+  while (in >> w) n++;
+  return n;
 }
 
 }  // namespace test_support

@@ -7,21 +7,12 @@
 
 #include "core/box.h"
 #include "core/job.h"
+#include "own_job.h"
 
 namespace {
 
-// Runs each test with a job of its own as JOB (no pixel filter).
-class Box : public testing::Test {
- protected:
-  job_record job;
-  job_record* saved = nullptr;
-  void SetUp() override {
-    job_init(&job);
-    saved = JOB;
-    JOB = &job;
-  }
-  void TearDown() override { JOB = saved; }
-};
+// Runs each test with a job of its own as JOB.
+class Box : public test_support::own_job_test {};
 
 char* text(const char* s) {
   char* t = static_cast<char*>(std::malloc(std::strlen(s) + 1));

@@ -29,21 +29,6 @@ std::vector<std::string> split(const std::string& text, char end) {
   return parts;
 }
 
-std::vector<std::string> non_blank_lines(const std::string& text) {
-  std::vector<std::string> lines;
-  for (const std::string& l : split(text, '\n'))
-    if (l.find_first_not_of(" \t\r") != std::string::npos) lines.push_back(l);
-  return lines;
-}
-
-int words(const std::string& line) {
-  std::istringstream in(line);
-  std::string w;
-  int n = 0;
-  while (in >> w) n++;
-  return n;
-}
-
 // The page image beside its truth: NAME.txt for NAME.pgm.gz or NAME.pbm.gz.
 std::string truth_of(const std::string& page) { return page.substr(0, page.find(".p")) + ".txt"; }
 

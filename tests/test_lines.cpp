@@ -17,32 +17,26 @@
 #include "core/job.h"
 #include "core/unicode.h"
 #include "pipeline/lines.h"
+#include "own_job.h"
 
 namespace {
 
-constexpr int PAGE_WIDTH = 1000;
 constexpr const char* RED = "<font color=#ff0000 >";
 constexpr const char* BLUE = "<font color=#0000ff >";
 constexpr const char* END = "</font>";
 
 using Lines = std::vector<std::string>;
 
-class TextLines : public ::testing::Test {
+class TextLines : public test_support::sized_page_test {
  protected:
-  job_record job{};
-
   void SetUp() override {
-    job_init(&job);
-    JOB = &job;
-    job.page.x = PAGE_WIDTH;
-    job.page.y = 1000;
+    sized_page_test::SetUp();
     job.mX = 10;
     set_uniform_lines(3);
   }
   void TearDown() override {
     free_textlines();
-    job_free(&job);
-    JOB = nullptr;
+    sized_page_test::TearDown();
   }
 
   // n lines 30 rows apart: m2[i] = 30i+4, m3[i] = 30i+14. Gaps: 34 from the

@@ -11,9 +11,7 @@
 namespace {
 
 using engine_test::line_rows;
-using engine_test::list_of;
 using engine_test::page_job;
-using engine_test::shape_copy;
 using entry = std::pair<charcode, int>;
 
 // Line rows of the sheet row a..m, from each font's box list: m1 the top of
@@ -30,20 +28,10 @@ const font_rows fonts[] = {
 };
 
 // One glyph sheet on the page with its box list.
-struct sheet : engine_test::glyph_sheet {
-  explicit sheet(const std::string& font) : glyph_sheet(font) { EXPECT_TRUE(loaded) << font; }
-};
+using sheet = engine_test::checked_sheet;
 
-struct run_result {
-  charcode returned;
-  std::vector<entry> candidates;
-};
-
-run_result run(box b) {
-  shape_copy shape(b);
-  const charcode r = ocr0p1(&b, &shape.p, engine_test::CS);
-  return {r, list_of(b)};
-}
+using run_result = engine_test::family_result;
+run_result run(box b) { return engine_test::run_family(ocr0p1, b); }
 
 // The e and f of every sheet, on their own line. All of them sit between
 // m2 (or m1) and m3, so low is 0; the e starts at m2, so high is 0 and no

@@ -11,9 +11,7 @@
 namespace {
 
 using engine_test::line_rows;
-using engine_test::list_of;
 using engine_test::page_job;
-using engine_test::shape_copy;
 using entry = std::pair<charcode, int>;
 
 // Line rows from each font's box list. Sheet row a..m: m1 the top of b, d,
@@ -40,20 +38,10 @@ const font_rows& rows_of(const std::string& font) {
 }
 
 // One glyph sheet on the page with its box list.
-struct sheet : engine_test::glyph_sheet {
-  explicit sheet(const std::string& font) : glyph_sheet(font) { EXPECT_TRUE(loaded) << font; }
-};
+using sheet = engine_test::checked_sheet;
 
-struct run_result {
-  charcode returned;
-  std::vector<entry> candidates;
-};
-
-run_result run(box b) {
-  shape_copy shape(b);
-  const charcode r = ocr0p2(&b, &shape.p, engine_test::CS);
-  return {r, list_of(b)};
-}
+using run_result = engine_test::family_result;
+run_result run(box b) { return engine_test::run_family(ocr0p2, b); }
 
 // B, b, D, d and F of every sheet on their own lines: all reach m1 (high 1)
 // and end at m3 (low 0), so B, D and d keep 100 and are only recorded; b

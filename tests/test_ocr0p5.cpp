@@ -12,7 +12,7 @@ namespace {
 
 using engine_test::CS;
 using engine_test::page_job;
-using engine_test::shape_copy;
+using engine_test::run_on;
 using picture = std::vector<std::string>;
 
 // A glyph sheet of the fixtures with the boxes on its sheet lines.
@@ -35,8 +35,7 @@ TEST(Ocr0p5, ReadsItsLettersInTheFonts) {
     ASSERT_TRUE(s.loaded) << font;
     for (char letter : std::string("xXyYzZ")) {
       box b = s.glyph(letter);
-      shape_copy shape(b);
-      const charcode r = ocr0p5(&b, &shape.p, CS);
+      const charcode r = run_on(ocr0p5, b);
       ASSERT_GT(b.cand_count, 0) << font << " " << letter;
       EXPECT_EQ(b.cand_code[0], static_cast<charcode>(letter)) << font << " " << letter;
       EXPECT_GT(b.cand_weight[0], 95) << font << " " << letter;
@@ -54,8 +53,7 @@ TEST(Ocr0p5, LookAlikesAreNotSure) {
     ASSERT_TRUE(s.loaded) << font;
     for (char other : std::string("vVkKuN27")) {
       box b = s.glyph(other);
-      shape_copy shape(b);
-      ocr0p5(&b, &shape.p, CS);
+      run_on(ocr0p5, b);
       for (int i = 0; i < b.cand_count; i++) {
         if (family_letter(b.cand_code[i])) {
           EXPECT_LE(b.cand_weight[i], 95) << font << " " << other;
@@ -101,8 +99,7 @@ TEST(Ocr0p5, NarrowZWeights) {
     page_job page(40, 40);
     page.draw(10, 20, z);
     box b = page.box_around(10, 20, z, t.m1, t.m2, t.m3, t.m4);
-    shape_copy shape(b);
-    const charcode r = ocr0p5(&b, &shape.p, CS);
+    const charcode r = run_on(ocr0p5, b);
     ASSERT_EQ(b.cand_count, 1) << t.m1 << " " << t.m3;
     EXPECT_EQ(b.cand_code[0], t.code);
     EXPECT_EQ(b.cand_weight[0], t.weight);
@@ -119,16 +116,14 @@ TEST(Ocr0p5, NeighbourOnTheRightLowersTheCross) {
   sheet s("dejavusans");
   ASSERT_TRUE(s.loaded);
   box alone = s.glyph('x');
-  shape_copy alone_shape(alone);
-  ocr0p5(&alone, &alone_shape.p, CS);
+  run_on(ocr0p5, alone);
   ASSERT_EQ(alone.cand_count, 1);
   ASSERT_EQ(alone.cand_code[0], 'x');
   const int free_weight = alone.cand_weight[0];
 
   box b = s.glyph('x');
   s.page.fill(b.x1 + 2, b.y0, b.x1 + 3, b.y1);
-  shape_copy shape(b);
-  const charcode r = ocr0p5(&b, &shape.p, CS);
+  const charcode r = run_on(ocr0p5, b);
   ASSERT_EQ(b.cand_count, 1);
   EXPECT_EQ(b.cand_code[0], 'x');
   EXPECT_EQ(b.cand_weight[0], free_weight * 90 / 100);
@@ -146,8 +141,7 @@ TEST(Ocr0p5, TinyAndBlankShapesGiveNothing) {
     page_job page(20, 20);
     page.draw(5, 5, pic);
     box b = page.box_around(5, 5, pic, 1, 4, 10, 13);
-    shape_copy shape(b);
-    EXPECT_EQ(ocr0p5(&b, &shape.p, CS), NOT_RECOGNIZED) << pic[0];
+    EXPECT_EQ(run_on(ocr0p5, b), NOT_RECOGNIZED) << pic[0];
     EXPECT_EQ(b.cand_count, 0) << pic[0];
   }
 }

@@ -12,7 +12,7 @@ namespace {
 
 using engine_test::CS;
 using engine_test::page_job;
-using engine_test::shape_copy;
+using engine_test::run_on;
 using picture = std::vector<std::string>;
 
 // A glyph sheet of the fixtures with the boxes on its sheet lines.
@@ -30,8 +30,7 @@ TEST(Ocr0p6, ReadsItsLettersInTheFonts) {
     ASSERT_TRUE(s.loaded) << font;
     for (char letter : std::string("EwWAacC")) {
       box b = s.glyph(letter);
-      shape_copy shape(b);
-      const charcode r = ocr0p6(&b, &shape.p, CS);
+      const charcode r = run_on(ocr0p6, b);
       const charcode code = static_cast<unsigned char>(letter);
       ASSERT_GT(b.cand_count, 0) << font << " " << letter;
       EXPECT_EQ(b.cand_code[0], code) << font << " " << letter;
@@ -86,8 +85,7 @@ TEST(Ocr0p6, DrawnEByLineFlags) {
     page_job page(40, 40);
     page.draw(10, 20, e);
     box b = page.box_around(10, 20, e, f.m1, f.m2, f.m3, f.m4);
-    shape_copy shape(b);
-    const charcode r = ocr0p6(&b, &shape.p, CS);
+    const charcode r = run_on(ocr0p6, b);
     const int weight = expected[f.high][f.low];
     ASSERT_EQ(b.cand_count, 1) << f.high << f.low;
     EXPECT_EQ(b.cand_code[0], 'E') << f.high << f.low;
@@ -123,8 +121,7 @@ TEST(Ocr0p6, DrawnSquareCByLineFlags) {
     page_job page(40, 40);
     page.draw(10, 20, c);
     box b = page.box_around(10, 20, c, f.m1, f.m2, f.m3, f.m4);
-    shape_copy shape(b);
-    const charcode r = ocr0p6(&b, &shape.p, CS);
+    const charcode r = run_on(ocr0p6, b);
     const expect& x = expected[f.high][f.low];
     ASSERT_EQ(b.cand_count, 1) << f.high << f.low;
     EXPECT_EQ(b.cand_code[0], x.code) << f.high << f.low;
@@ -152,8 +149,7 @@ TEST(Ocr0p6, BracketIsNoC) {
     page_job page(40, 40);
     page.draw(10, 20, bracket);
     box b = page.box_around(10, 20, bracket, f.m1, f.m2, f.m3, f.m4);
-    shape_copy shape(b);
-    EXPECT_EQ(ocr0p6(&b, &shape.p, CS), NOT_RECOGNIZED) << f.high << f.low;
+    EXPECT_EQ(run_on(ocr0p6, b), NOT_RECOGNIZED) << f.high << f.low;
     EXPECT_EQ(b.cand_count, 0) << f.high << f.low;
   }
 }
@@ -166,8 +162,7 @@ TEST(Ocr0p6, SheetEOffItsCapitalRows) {
     sheet s(font);
     ASSERT_TRUE(s.loaded) << font;
     box capital = s.glyph('E');
-    shape_copy capital_shape(capital);
-    ocr0p6(&capital, &capital_shape.p, CS);
+    run_on(ocr0p6, capital);
     const int full = testac(&capital, 'E');
     ASSERT_GT(full, 0) << font;
 
@@ -178,8 +173,7 @@ TEST(Ocr0p6, SheetEOffItsCapitalRows) {
     b.m1 = b.m2 - 12;
     b.m3 = b.y1 - 4;
     b.m4 = b.y1 + 2;
-    shape_copy shape(b);
-    const charcode r = ocr0p6(&b, &shape.p, CS);
+    const charcode r = run_on(ocr0p6, b);
     EXPECT_EQ(testac(&b, 'E'), full * 98 / 100 * 98 / 100) << font;
     EXPECT_NE(r, 'E') << font;
   }

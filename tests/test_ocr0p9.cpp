@@ -12,26 +12,11 @@
 namespace {
 
 using engine_test::page_job;
-using engine_test::shape_copy;
 using entry = std::pair<charcode, int>;
 using picture = std::vector<std::string>;
 
-std::vector<entry> list_of(const box& b) {
-  std::vector<entry> v;
-  for (int i = 0; i < b.cand_count; i++) v.emplace_back(b.cand_code[i], b.cand_weight[i]);
-  return v;
-}
-
-struct run_result {
-  charcode returned;
-  std::vector<entry> candidates;
-};
-
-run_result run(box b) {
-  shape_copy shape(b);
-  const charcode r = ocr0p9(&b, &shape.p, engine_test::CS);
-  return {r, list_of(b)};
-}
+using run_result = engine_test::family_result;
+run_result run(box b) { return engine_test::run_family(ocr0p9, b); }
 
 // Line rows relative to the top (y0) and the bottom (y1) of the drawn box.
 struct rows_around {

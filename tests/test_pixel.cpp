@@ -4,6 +4,7 @@
 
 #include "core/job.h"
 #include "core/pixel.h"
+#include "own_job.h"
 
 namespace {
 
@@ -21,17 +22,7 @@ struct image {
 };
 
 // Runs each test with a job of its own as JOB.
-class Pixel : public testing::Test {
- protected:
-  job_record job;
-  job_record* saved = nullptr;
-  void SetUp() override {
-    job_init(&job);
-    saved = JOB;
-    JOB = &job;
-  }
-  void TearDown() override { JOB = saved; }
-};
+class Pixel : public test_support::own_job_test {};
 
 }  // namespace
 

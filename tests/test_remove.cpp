@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -15,6 +13,7 @@
 #include "core/job.h"
 #include "core/list.h"
 #include "pipeline/remove.h"
+#include "pipeline_page.h"
 #include "run_support.h"
 
 namespace {
@@ -22,43 +21,16 @@ namespace {
 constexpr int PAPER = 255;
 constexpr int INK = 0;
 
-// A white page in a job of its own, reached through JOB while it lives.
-struct test_page {
-  job_record job;
-  job_record* saved = JOB;
-  test_page(int w, int h) {
-    job_init(&job);
-    JOB = &job;
-    job.page.p = static_cast<unsigned char*>(std::malloc(static_cast<std::size_t>(w) * h));
-    std::memset(job.page.p, PAPER, static_cast<std::size_t>(w) * h);
-    job.page.x = w;
-    job.page.y = h;
-    job.page.bytes_per_pixel = 1;
-    job.cs = 160;
-    job.numC = job.width_sum = job.height_sum = 0;
-  }
-  ~test_page() {
-    job_free(&job);
-    JOB = saved;
-  }
-  unsigned char& at(int x, int y) { return job.page.p[x + y * job.page.x]; }
+// A white page in a job of its own (pipeline_page.h), whose boxes count into
+// the page statistics; rectangles are given as columns, then rows.
+struct test_page : pipeline_test::page_job {
+  using page_job::page_job;
   void fill(int x0, int x1, int y0, int y1, int value) {
-    for (int y = y0; y <= y1; y++)
-      for (int x = x0; x <= x1; x++) at(x, y) = value;
+    page_job::fill(x0, y0, x1, y1, static_cast<unsigned char>(value));
   }
   // A box over the rectangle, counted into the page statistics.
   box* add(int x0, int x1, int y0, int y1, charcode c = NOT_RECOGNIZED) {
-    box* b = malloc_box(nullptr);
-    b->x0 = x0;
-    b->x1 = x1;
-    b->y0 = y0;
-    b->y1 = y1;
-    b->start_x = x0;
-    b->start_y = y0;
-    b->c = c;
-    b->ac = NOT_RECOGNIZED;
-    b->image = &job.page;
-    list_app(&job.boxes, b);
+    box* b = add_box(x0, y0, x1, y1, c);
     job.numC++;
     job.width_sum += x1 - x0 + 1;
     job.height_sum += y1 - y0 + 1;
@@ -67,7 +39,7 @@ struct test_page {
   // The boxes left, by their left columns.
   std::vector<int> lefts() {
     std::vector<int> r;
-    for (list_element* e = job.boxes.first; e; e = e->next) r.push_back(static_cast<box*>(e->data)->x0);
+    each_box([&r](const box& b) { r.push_back(b.x0); });
     return r;
   }
 };

@@ -7,26 +7,12 @@
 #include "core/box.h"
 #include "core/job.h"
 #include "pipeline/spaces.h"
+#include "own_job.h"
 
 namespace {
 
-constexpr int PAGE_WIDTH = 1000;
-
-class InsertSpaces : public ::testing::Test {
+class InsertSpaces : public test_support::sized_page_test {
  protected:
-  job_record job{};
-
-  void SetUp() override {
-    job_init(&job);
-    JOB = &job;
-    job.page.x = PAGE_WIDTH;
-    job.page.y = 1000;
-  }
-  void TearDown() override {
-    job_free(&job);
-    JOB = nullptr;
-  }
-
   // Text lines of the given heights, 50 rows apart, each in zone x0 0.
   void set_lines(const std::vector<int>& heights) {
     text_line_table& t = job.lines;

@@ -257,23 +257,6 @@ using namespace test_support;
 
 const std::string dev = std::string(TARVIK_TEST_DATA) + "/dev/";
 
-std::vector<std::string> non_blank_lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  std::string l;
-  while (std::getline(in, l))
-    if (l.find_first_not_of(" \t\r") != std::string::npos) lines.push_back(l);
-  return lines;
-}
-
-int words(const std::string& line) {
-  std::istringstream in(line);
-  std::string w;
-  int n = 0;
-  while (in >> w) n++;
-  return n;
-}
-
 // The page's text block, cropped to its ink, with paper added on one side.
 bool text_block(const temp_dir& dir, const std::string& page, const std::string& name, const std::string& side) {
   const std::string plain = dir.file(name + ".pbm"), cropped = dir.file(name + "-crop.pbm");
