@@ -14,6 +14,7 @@
 #include "core/fatal.h"
 #include "core/pcx.h"
 #include "core/pnm.h"
+#include "core/unicode.h"
 #include "pipeline/lines.h"
 #include "pipeline/pgm2asc.h"
 
@@ -61,10 +62,9 @@ constexpr const char* usage_text =
     "\tdjpeg -pnm -gray text.jpg | tarvik -  # use jpeg-file via pipe\n"
     "\n";
 
-constexpr int HTML = 2;
-
 // Output formats of -f, by their number.
 constexpr const char* format_names[] = {"ISO8859_1", "TeX", "HTML", "SGML", "UTF8", "ASCII"};
+static_assert(std::size(format_names) == ASCII + 1);
 
 // Opens the file for writing (text replaced) and only then moves it onto
 // the descriptor, so a failed open leaves the old stream working.
