@@ -1,4 +1,4 @@
-// Private to the digit family (ocr0n.cpp, ocr0n_part2.cpp): the view of one
+// Private to the digit family (ocr0n.cpp, ocr0n_6789.cpp): the view of one
 // box that every digit rule reads (the shared rule view with the family's
 // plain high and its row margins) and the rules of the second file. A rule
 // returns the weight it accepts the box with, or REJECTED.

@@ -1,7 +1,7 @@
 // Rule family ocr0p8: reads the letters M, n, N, h, H, k and K, mostly by
 // crossings along rows and columns, paper runs from the edges and straight
 // strokes. This file holds the family head and the blocks M, n and N; the
-// blocks h, H, k and K are in ocr0p8_part2.cpp.
+// blocks h, H, k and K are in ocr0p8_hk.cpp.
 #include <algorithm>
 #include <cstdlib>
 

@@ -1,6 +1,6 @@
 // Private to the rule family ocr0p8 (M n N h H k K): the family's view of
 // one box (the shared rule view with the family's edge gaps) and its letter
-// blocks, split over ocr0p8.cpp (M n N) and ocr0p8_part2.cpp (h H k K).
+// blocks, split over ocr0p8.cpp (M n N) and ocr0p8_hk.cpp (h H k K).
 #pragma once
 
 #include "core/box.h"

@@ -6,7 +6,7 @@
 // slashes and the open ampersand become the family's code, which keeps the
 // plus, the dollar, the second ampersand, the question mark and the signs
 // after the exclamation mark from being tried. This file holds the head and
-// the rules up to the dollar; engine/ocr0p9_part2.cpp holds the rest.
+// the rules up to the dollar; engine/ocr0p9_signs.cpp holds the rest.
 #include <algorithm>
 #include <cstdlib>
 

@@ -1,7 +1,7 @@
-// Private to the rule family ocr0p9 (engine/ocr0p9.cpp, engine/ocr0p9_part2.cpp):
+// Private to the rule family ocr0p9 (engine/ocr0p9.cpp, engine/ocr0p9_signs.cpp):
 // the family's view of one box (the shared rule view with the family's
 // yes/no ink tests and edge runs) and the sign rules that
-// engine/ocr0p9_part2.cpp holds.
+// engine/ocr0p9_signs.cpp holds.
 #pragma once
 
 #include "core/box.h"
