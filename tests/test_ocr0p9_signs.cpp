@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/families.h"
+#include "engine_page.h"
+
+namespace {
+
+using engine_test::page_job;
+using entry = std::pair<charcode, int>;
+using picture = std::vector<std::string>;
+
+// Line rows relative to the box's top y0 and bottom y1.
+struct rows_around {
+  int m1, m2, m3, m4;  // m1, m2 from y0; m3, m4 from y1
+};
+// The top at m1, the bottom on the base line: high, not low.
+constexpr rows_around TALL{0, 3, 0, 4};
+// The top well below m1 and m2, the bottom above the base line: neither
+// high nor low.
+constexpr rows_around SMALL{-10, -2, 1, 6};
+
+struct sign_case {
+  const char* what;
+  picture shape;
+  rows_around rows;
+  charcode returned;
+  std::vector<entry> candidates;
+};
+
+void check(const sign_case& t) {
+  page_job page(60, 70);
+  page.job.mX = 20;
+  constexpr int x = 10, y = 20;
+  page.draw(x, y, t.shape);
+  const int y1 = y + static_cast<int>(t.shape.size()) - 1;
+  box b = page.box_around(x, y, t.shape, y + t.rows.m1, y + t.rows.m2, y1 + t.rows.m3, y1 + t.rows.m4);
+  const auto r = engine_test::run_family(ocr0p9, b);
+  EXPECT_EQ(r.returned, t.returned) << t.what;
+  EXPECT_EQ(r.candidates, t.candidates) << t.what;
+}
+
+// At signs 12 x 12: an outer ring open at the lower right round an a whose
+// left side is column xc = dx*6/16 = 4, rows 3-8, and whose right side
+// (column 8) runs into the ring's right side on row dy/2 = 6. Row 6 is
+// crossed three times (ring, a's left side, a's right side with the ring),
+// twice left of column 4 and twice from it on: weight 97. Column 4 is
+// crossed three times (ring top, a's left side, ring bottom), twice down to
+// row 6 and twice from there: it is not 4, so column 5 decides. In
+// at_four_on_5 column 5 crosses the ring top, the a's top and bottom bars
+// and the ring bottom: 4, no more factor. In at_three_on_5 the ring bottom
+// has a gap at column 5: 3, x 97/100.
+// Both have one hole (the a's inside) in the box and in the inner
+// rectangle.
+const picture at_four_on_5 = {
+    "...######...",  //
+    ".##......##.",  //
+    "#..........#",  //
+    "#...#####..#",  //
+    "#...#...#..#",  //
+    "#...#...#..#",  //
+    "#...#...####",  //
+    "#...#...#..#",  //
+    "#...#####..#",  //
+    "#.........#.",  //
+    ".##.........",  //
+    "...######...",  //
+};
+picture at_three_on_5() {
+  picture p = at_four_on_5;
+  p[11][5] = '.';
+  return p;
+}
+
+// Ampersand 12 x 11 with an open top right and two ink pixels inside the
+// lower loop on row dy - dy/4 - 1 = 8, which is then crossed four times:
+// more than 3 in a box no more than 15 high sets the weight to 95 (x 98/100
+// when not high). The loop stays one hole; every other test of the rule
+// reads as for the plain ampersand.
+const picture ampersand_dotted = {
+    "...####.....",  //
+    "..##..##....",  //
+    "..##..##....",  //
+    "...####.....",  //
+    "..##.##.....",  //
+    ".##...##..##",  //
+    "##.....####.",  //
+    "##......##..",  //
+    "##.#.#.####.",  //
+    ".##...##..##",  //
+    "..#####....#",  //
+};
+
+TEST(Ocr0p9Signs, WeightsOfAtAndAmpersand) {
+  const std::vector<sign_case> cases = {
+      {"at, row 6 crossed 3 times", at_four_on_5, SMALL, NOT_RECOGNIZED, {{0x40, 97}}},
+      // 97 x 97/100
+      {"at, columns 4 and 5 crossed 3 times", at_three_on_5(), SMALL, NOT_RECOGNIZED, {{0x40, 94}}},
+      {"ampersand, four strokes low", ampersand_dotted, TALL, '&', {{'&', 95}}},
+      // 95 x 98/100
+      {"ampersand, four strokes low, not high", ampersand_dotted, SMALL, '&', {{'&', 93}}},
+  };
+  for (const auto& t : cases) check(t);
+}
+
+// The exclamation mark (a bar 2 wide, a gap of two rows, a dot; 2 x 14)
+// records 99 when high and 95 when not. High is also a box that sits below
+// the base line by less than half the descender depth when lifted by
+// y1 - m3: with m1 + m2 = 38 and y0 = 20 (2*y0 = 40) the plain test fails;
+// two rows below the base line (m3 = y1 - 2, m4 = y1 + 6, not low) the
+// lifted top 18 passes it (36 <= 38).
+TEST(Ocr0p9Signs, ExclamationMarkTakesTheLiftedHigh) {
+  const picture exclamation = {
+      "##", "##", "##", "##", "##", "##", "##", "##", "##", "##", "..", "..", "##", "##",
+  };
+  const std::vector<sign_case> cases = {
+      {"on the base line", exclamation, {-4, 2, 0, 6}, NOT_RECOGNIZED, {{'!', 95}}},
+      {"two rows below the base line", exclamation, {-4, 2, -2, 6}, NOT_RECOGNIZED, {{'!', 99}}},
+  };
+  for (const auto& t : cases) check(t);
+}
+
+}  // namespace
