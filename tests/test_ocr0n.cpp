@@ -205,6 +205,102 @@ TEST(Ocr0n, ZerosDrawnByHand) {
   }
 }
 
+// The weight the family recorded for code, or -1 when it is not among the
+// candidates.
+int weight_of(const engine_test::family_result& r, charcode code) {
+  for (const auto& [c, w] : r.candidates)
+    if (c == code) return w;
+  return -1;
+}
+
+// A digit drawn at (5, 10) on a white page. High: m1 two rows above the
+// top, m2 two rows below it (2*y0 = m1 + m2); not high: m1 10 above, m2 6
+// below. m3 is the bottom row, m4 four rows lower: never low.
+engine_test::family_result run_digit(const std::vector<std::string>& rows, bool high) {
+  page_job page(40, 50);
+  page.draw(5, 10, rows);
+  const int bottom = 10 + static_cast<int>(rows.size()) - 1;
+  box b = page.box_around(5, 10, rows, high ? 8 : 0, high ? 12 : 16, bottom, bottom + 4);
+  return engine_test::run_family(ocr0n, b);
+}
+
+// The 1 rule counts the rows from dy*7/16 to dy-2 that are not crossed
+// exactly once against dy/8, rejecting when that reaches 0: a one without
+// a foot under 8 rows is always out. A footed one (row dy*3/4 crossed
+// twice, the middle column ink from the top to the bottom, a full foot
+// row, a top row half as wide as the box) skips that count.
+// plain_one (3 x 8): the flag stands apart on row 1 (no 98); the stem is
+// column 2 from top to bottom, the stem line (2,0)-(2,7) all ink, the stem
+// no wider than the paper left of it on row 4, row 0 starting right of row
+// 1, the column left of the stem paper on row 0 only, the left run of the
+// upper half growing again on row 2: 100, and 100 again for each later
+// test. Without its last row (3 x 7) dy/8 is 0: out.
+// footed_one (5 x 7): rows 0-1 the flag, the stem column 2, row 5 crossed
+// twice by the stem and the foot's turned-up right end, row 6 the foot.
+// The stem line runs from (3, 0) (dx - R(1) - 1) to (2, 6) (the stem on
+// row dy*7/8 - 1 = 5), every pixel ink or with ink on its left; the foot
+// reaches 3 left and 3 right of column 2; the flag reaches 3 left of the
+// line's top (not below dx*7/16 = 2): 100.
+TEST(Ocr0n, OneRuleUnderEightRows) {
+  const std::vector<std::string> plain_one = {
+      ".##", "#.#", "..#", "..#", "..#", "..#", "..#", "..#",
+  };
+  const std::vector<std::string> plain_short(plain_one.begin(), plain_one.end() - 1);
+  const std::vector<std::string> footed_one = {
+      ".###.", "####.", "..#..", "..#..", "..#..", "..#.#", "#####",
+  };
+  struct one_case {
+    const char* what;
+    std::vector<std::string> rows;
+    int weight;  // of '1', -1 when not recorded
+  };
+  const std::vector<one_case> cases = {
+      {"plain, 8 rows", plain_one, 100},
+      {"plain, 7 rows", plain_short, -1},
+      {"footed, 7 rows", footed_one, 100},
+  };
+  for (const auto& t : cases) EXPECT_EQ(weight_of(run_digit(t.rows, true), '1'), t.weight) << t.what;
+}
+
+// A 5 (10 x 18) whose waist runs as one straight stroke from the left
+// stroke at (dx/4, dy*3/10) = (2, 5) down to the bowl at (dx-2, dy*2/3) =
+// (8, 12), and whose left side at row dy/2 is less than dx/2 in: from 18
+// rows and 10 columns on, step 13 sets the weight to 80 before the later
+// factors. Worked through the rule: column 5 crosses the top bar, the waist
+// and the bottom arc; down column 6 the top bar is rows 0-1 and the gap
+// below it reaches row 8 (ym 5); row 5 holds the left stroke 0-2 and paper
+// to the right (xg 6); row 12 holds the bowl's right side 6-9 and paper to
+// the left edge (xr 0); the line from (6, 4) to the right edge and column 0
+// from row 7 to 12 are paper; no hole; the left edge is straight over the
+// top rows. With the top bar's last two columns cut away, column 8 is paper
+// down past dy/8: x 90/100.
+TEST(Ocr0n, FiveWithAStraightWaistIsLowered) {
+  const std::vector<std::string> five = {
+      "##########", "##########", "##........", "##........", "##........", "###.......",
+      "####......", ".####.....", "..####....", "...####...", "....####..", ".....####.",
+      "......####", ".......###", ".......###", "......###.", "##...####.", ".######...",
+  };
+  std::vector<std::string> short_bar = five;
+  short_bar[0] = short_bar[1] = "########..";
+  struct five_case {
+    const char* what;
+    std::vector<std::string> rows;
+    bool high;
+    int weight;
+  };
+  const std::vector<five_case> cases = {
+      {"high", five, true, 80},
+      {"not high", five, false, 78},               // 80 x 98/100
+      {"short top bar", short_bar, true, 72},      // 80 x 90/100
+      {"short top bar, not high", short_bar, false, 70},  // 72 x 98/100
+  };
+  for (const auto& t : cases) {
+    const auto r = run_digit(t.rows, t.high);
+    EXPECT_EQ(weight_of(r, '5'), t.weight) << t.what;
+    EXPECT_NE(r.returned, '5') << t.what;
+  }
+}
+
 // With -n only the punctuation rules, the accent search and the digit
 // family run: the digits of a line and of a glyph sheet's digit row come
 // out, and no letter does.
