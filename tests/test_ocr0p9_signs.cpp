@@ -31,14 +31,19 @@ struct sign_case {
   std::vector<entry> candidates;
 };
 
-void check(const sign_case& t) {
+// Draws the shape at (10, 20) and runs the family on the box around it.
+engine_test::family_result run_sign(const picture& shape, rows_around rows) {
   page_job page(60, 70);
   page.job.mX = 20;
   constexpr int x = 10, y = 20;
-  page.draw(x, y, t.shape);
-  const int y1 = y + static_cast<int>(t.shape.size()) - 1;
-  box b = page.box_around(x, y, t.shape, y + t.rows.m1, y + t.rows.m2, y1 + t.rows.m3, y1 + t.rows.m4);
-  const auto r = engine_test::run_family(ocr0p9, b);
+  page.draw(x, y, shape);
+  const int y1 = y + static_cast<int>(shape.size()) - 1;
+  box b = page.box_around(x, y, shape, y + rows.m1, y + rows.m2, y1 + rows.m3, y1 + rows.m4);
+  return engine_test::run_family(ocr0p9, b);
+}
+
+void check(const sign_case& t) {
+  const auto r = run_sign(t.shape, t.rows);
   EXPECT_EQ(r.returned, t.returned) << t.what;
   EXPECT_EQ(r.candidates, t.candidates) << t.what;
 }
@@ -121,6 +126,42 @@ TEST(Ocr0p9Signs, ExclamationMarkTakesTheLiftedHigh) {
       {"two rows below the base line", exclamation, {-4, 2, -2, 6}, NOT_RECOGNIZED, {{'!', 99}}},
   };
   for (const auto& t : cases) check(t);
+}
+
+// The weight recorded for code, or -1 when it is not among the candidates.
+int weight_of(const picture& shape, rows_around rows, charcode code) {
+  for (const auto& [c, w] : run_sign(shape, rows).candidates)
+    if (c == code) return w;
+  return -1;
+}
+
+// The open ampersand 16 high (12 wide): the upper loop rows 0-5 (hole in
+// rows 1-4), the lower loop rows 6-15 (hole in rows 6-14), the arm at the
+// right of rows 7-8 and the tail down the right edge in rows 14-15. The
+// top right is clear, the middle column inked at the top, a = 2, b = 0,
+// the waist 3 in; two holes, both left of column 9; column 11 crossed
+// twice below row 4; row 11 crossed twice: 99. With two ink pixels inside
+// the lower loop row 11 crosses four strokes, and above 15 rows that rules
+// the ampersand out instead of setting 95.
+TEST(Ocr0p9Signs, AmpersandWithFourStrokesLowAbove15Rows) {
+  const picture ampersand_tall = {
+      "...####.....", "..##..##....", "..##..##....", "..##..##....",
+      "..##..##....", "...####.....", "..##.##.....", ".##...##..##",
+      "##.....####.", "##......##..", "##......##..", "##......##..",
+      "##.....####.", "##.....####.", ".##...##..##", "..#####....#",
+  };
+  picture dotted = ampersand_tall;
+  dotted[11] = "##.#.#..##..";
+  struct tall_case {
+    const char* what;
+    picture shape;
+    int weight;  // of '&', -1 when not recorded
+  };
+  const std::vector<tall_case> cases = {
+      {"two strokes on row 11", ampersand_tall, 99},
+      {"four strokes on row 11", dotted, -1},
+  };
+  for (const auto& t : cases) EXPECT_EQ(weight_of(t.shape, TALL, '&'), t.weight) << t.what;
 }
 
 }  // namespace
