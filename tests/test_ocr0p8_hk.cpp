@@ -105,6 +105,13 @@ picture taller(picture p) {
   return p;
 }
 
+// The same with the stem cut on row 4 left of the junction: no column of
+// 0..2 is ink for more than 3*dx/4 rows down from row 1.
+picture cut_stem(picture p) {
+  p[4] = "..##....";
+  return p;
+}
+
 // A K up to 8 wide skips the straight arm and leg tests; at most 15 high it
 // needs high. Worked through block 7 for the 15-row shape: the stem fills
 // columns 0..4 of rows 1..13; column 2 is paper down to row 3 (4 >= dy/4);
@@ -116,8 +123,11 @@ picture taller(picture p) {
 // tests on its own rows, and needs no high; not high it loses x 96/100.
 // The straight arm and leg tests of wider K's would let the 15-row shape
 // through without high: that row fails if the narrow path were taken for
-// dx = 8 no more.
-TEST(Ocr0p8HkK, NarrowKNeedsHighOnlyUpTo15Rows) {
+// dx = 8 no more. The narrow path also needs a long stem: cut on row 4,
+// the columns 0..2 hold ink for 3 rows (0 for column 2) from row 1, not
+// more than 6, and the K is out although every other test still passes
+// (the stem line slides past the cut, column 2 still ends the notch).
+TEST(Ocr0p8HkK, NarrowKNeedsHighUpTo15RowsAndALongStem) {
   struct k_case {
     const char* what;
     picture shape;
@@ -129,6 +139,7 @@ TEST(Ocr0p8HkK, NarrowKNeedsHighOnlyUpTo15Rows) {
       {"15 high, not high", narrow_k, NOT_HIGH, -1},
       {"16 high, high", taller(narrow_k), HIGH, 100},
       {"16 high, not high", taller(narrow_k), NOT_HIGH, 96},
+      {"15 high, high, stem cut", cut_stem(narrow_k), HIGH, -1},
   };
   for (const auto& t : cases) {
     const auto r = run_drawn(t.shape, t.rows);
