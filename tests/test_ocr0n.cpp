@@ -213,14 +213,22 @@ int weight_of(const engine_test::family_result& r, charcode code) {
   return -1;
 }
 
-// A digit drawn at (5, 10) on a white page. High: m1 two rows above the
-// top, m2 two rows below it (2*y0 = m1 + m2); not high: m1 10 above, m2 6
-// below. m3 is the bottom row, m4 four rows lower: never low.
-engine_test::family_result run_digit(const std::vector<std::string>& rows, bool high) {
+// Line rows relative to the box's top y0 and bottom y1.
+struct rows_around {
+  int m1, m2, m3, m4;  // m1, m2 from y0; m3, m4 from y1
+};
+// High: m1 two rows above the top, m2 two rows below it (2*y0 = m1 + m2);
+// not high: m1 10 above, m2 6 below. m3 is the bottom row, m4 four rows
+// lower: never low.
+constexpr rows_around HIGH{-2, 2, 0, 4};
+constexpr rows_around NOT_HIGH{-10, 6, 0, 4};
+
+// A digit drawn at (5, 10) on a white page.
+engine_test::family_result run_digit(const std::vector<std::string>& rows, rows_around r) {
   page_job page(40, 50);
   page.draw(5, 10, rows);
   const int bottom = 10 + static_cast<int>(rows.size()) - 1;
-  box b = page.box_around(5, 10, rows, high ? 8 : 0, high ? 12 : 16, bottom, bottom + 4);
+  box b = page.box_around(5, 10, rows, 10 + r.m1, 10 + r.m2, bottom + r.m3, bottom + r.m4);
   return engine_test::run_family(ocr0n, b);
 }
 
@@ -259,7 +267,7 @@ TEST(Ocr0n, OneRuleUnderEightRows) {
       {"plain, 7 rows", plain_short, -1},
       {"footed, 7 rows", footed_one, 100},
   };
-  for (const auto& t : cases) EXPECT_EQ(weight_of(run_digit(t.rows, true), '1'), t.weight) << t.what;
+  for (const auto& t : cases) EXPECT_EQ(weight_of(run_digit(t.rows, HIGH), '1'), t.weight) << t.what;
 }
 
 // A 5 (10 x 18) whose waist runs as one straight stroke from the left
@@ -295,9 +303,36 @@ TEST(Ocr0n, FiveWithAStraightWaistIsLowered) {
       {"short top bar, not high", short_bar, false, 70},  // 72 x 98/100
   };
   for (const auto& t : cases) {
-    const auto r = run_digit(t.rows, t.high);
+    const auto r = run_digit(t.rows, t.high ? HIGH : NOT_HIGH);
     EXPECT_EQ(weight_of(r, '5'), t.weight) << t.what;
     EXPECT_NE(r.returned, '5') << t.what;
+  }
+}
+
+// The 7 rule runs only for a box taller than m3 - m2. seven (6 x 9): the
+// middle column inked from the top; row 6 crossed once; the bar rows 0-1
+// are 6 long, and row 2 starts 4 in (the scan stops there); the stem at
+// row 4 is 2 wide; from row 2 down every row crosses one stroke and the
+// right paper run grows 0 1 1 2 2 3 3 (r ends at 2 = dx/3); down the right
+// column the ink ends at row 2, and row 3 has 1 paper pixel left of it;
+// the left gap at row 4 (3) is no more than the right gap (1) + 2: weight
+// 98; row 2 starts 4 in, not less than dx/2: no factor; not high: x 95/100.
+TEST(Ocr0n, SevenRuleNeedsABoxTallerThanTheSmallLetters) {
+  const std::vector<std::string> seven = {
+      "######", "######", "....##", "...##.", "...##.", "..##..", "..##..", ".##...", ".##...",
+  };
+  struct seven_case {
+    const char* what;
+    int m2;      // from y0; m3 is the bottom row
+    int weight;  // of '7', -1 when not recorded
+  };
+  const std::vector<seven_case> cases = {
+      {"dy 9, m3 - m2 8", 0, 93},  // 98 x 95/100
+      {"dy 9, m3 - m2 9", -1, -1},
+  };
+  for (const auto& t : cases) {
+    const rows_around line{-6, t.m2, 0, 4};
+    EXPECT_EQ(weight_of(run_digit(seven, line), '7'), t.weight) << t.what;
   }
 }
 
