@@ -336,6 +336,35 @@ TEST(Ocr0n, SevenRuleNeedsABoxTallerThanTheSmallLetters) {
   }
 }
 
+// A 9 (6 x 10): a bowl in rows 0-4, the right side down to row 7 and a
+// tail to the bottom. Worked through the 9 rule: column 3 crosses the bowl
+// twice above the bottom quarter; row 5 has ink right of the middle, row 2
+// crosses twice; under the bowl the paper reaches 5 in (row 5), the line
+// from (3, 5) to the bottom right corner crosses only the tail; the bowl is
+// the one hole down to row 6, and nothing is closed below row 4; the right
+// side stands straight: 100. When the two bottom rows leave more than dx/3
+// = 2 paper on the left (tail from column 3): 98; not high, x 90/100.
+TEST(Ocr0n, NineWithATailClearOfTheLeftThird) {
+  const std::vector<std::string> nine = {
+      ".####.", "#....#", "#....#", "#....#", ".#####", ".....#", ".....#", ".....#", "....#.", "..##..",
+  };
+  std::vector<std::string> short_tail = nine;
+  short_tail[9] = "...##.";
+  struct nine_case {
+    const char* what;
+    std::vector<std::string> rows;
+    bool high;
+    int weight;
+  };
+  const std::vector<nine_case> cases = {
+      {"tail to column 2", nine, true, 100},
+      {"tail from column 3", short_tail, true, 98},
+      {"tail from column 3, not high", short_tail, false, 88},
+  };
+  for (const auto& t : cases)
+    EXPECT_EQ(weight_of(run_digit(t.rows, t.high ? HIGH : NOT_HIGH), '9'), t.weight) << t.what;
+}
+
 // With -n only the punctuation rules, the accent search and the digit
 // family run: the digits of a line and of a glyph sheet's digit row come
 // out, and no letter does.
