@@ -31,12 +31,15 @@ struct sign_case {
   std::vector<entry> candidates;
 };
 
-// Draws the shape at (10, 20) and runs the family on the box around it.
-engine_test::family_result run_sign(const picture& shape, rows_around rows) {
+// Draws the shape at (10, 20), and the picture below (outside the box)
+// below_y rows lower, and runs the family on the box around the shape.
+engine_test::family_result run_sign(const picture& shape, rows_around rows, const picture& below = {},
+                                    int below_y = 0) {
   page_job page(60, 70);
   page.job.mX = 20;
   constexpr int x = 10, y = 20;
   page.draw(x, y, shape);
+  page.draw(x, y + below_y, below);
   const int y1 = y + static_cast<int>(shape.size()) - 1;
   box b = page.box_around(x, y, shape, y + rows.m1, y + rows.m2, y1 + rows.m3, y1 + rows.m4);
   return engine_test::run_family(ocr0p9, b);
@@ -46,6 +49,14 @@ void check(const sign_case& t) {
   const auto r = run_sign(t.shape, t.rows);
   EXPECT_EQ(r.returned, t.returned) << t.what;
   EXPECT_EQ(r.candidates, t.candidates) << t.what;
+}
+
+// The weight recorded for code, or -1 when it is not among the candidates.
+int weight_of(const picture& shape, rows_around rows, charcode code, const picture& below = {},
+              int below_y = 0) {
+  for (const auto& [c, w] : run_sign(shape, rows, below, below_y).candidates)
+    if (c == code) return w;
+  return -1;
 }
 
 // At signs 12 x 12: an outer ring open at the lower right round an a whose
@@ -128,11 +139,24 @@ TEST(Ocr0p9Signs, ExclamationMarkTakesTheLiftedHigh) {
   for (const auto& t : cases) check(t);
 }
 
-// The weight recorded for code, or -1 when it is not among the candidates.
-int weight_of(const picture& shape, rows_around rows, charcode code) {
-  for (const auto& [c, w] : run_sign(shape, rows).candidates)
-    if (c == code) return w;
-  return -1;
+// A bar 3 wide (10 rows) whose dot is a box of its own two rows below it:
+// in a box more than 2 wide the dot is looked for between the box and m4
+// (here 4 rows under the dot) only in the inner columns x0+1..x1-1. A dot
+// as wide as the bar is found, the blank rows between lie in the lower
+// half: '!' 99. A dot under the bar's left column alone is not: the box
+// then has no blank row, and no '!'.
+TEST(Ocr0p9Signs, ExclamationMarkLooksForItsDotInTheInnerColumns) {
+  const picture bar(10, "###");
+  struct dot_case {
+    const char* what;
+    picture dot;
+    int weight;  // of '!', -1 when not recorded
+  };
+  const std::vector<dot_case> cases = {
+      {"dot under the whole bar", {"###", "###"}, 99},
+      {"dot under the left column", {"#..", "#.."}, -1},
+  };
+  for (const auto& t : cases) EXPECT_EQ(weight_of(bar, {0, 3, 4, 8}, '!', t.dot, 12), t.weight) << t.what;
 }
 
 // The open ampersand 16 high (12 wide): the upper loop rows 0-5 (hole in
