@@ -19,6 +19,7 @@ using engine_test::fixture;
 using engine_test::list_of;
 using engine_test::page_job;
 using engine_test::shape_copy;
+using engine_test::weight_of;
 using entry = std::pair<charcode, int>;
 
 using engine_test::ink_box;
@@ -203,14 +204,6 @@ TEST(Ocr0n, ZerosDrawnByHand) {
       EXPECT_EQ(testac(&b, '0'), t.expected[0].second) << t.what;
     }
   }
-}
-
-// The weight the family recorded for code, or -1 when it is not among the
-// candidates.
-int weight_of(const engine_test::family_result& r, charcode code) {
-  for (const auto& [c, w] : r.candidates)
-    if (c == code) return w;
-  return -1;
 }
 
 // Line rows relative to the box's top y0 and bottom y1.

@@ -9,14 +9,8 @@
 namespace {
 
 using engine_test::page_job;
+using engine_test::weight_of;
 using picture = std::vector<std::string>;
-
-// The weight recorded for code, or -1 when it is not among the candidates.
-int weight_of(const engine_test::family_result& r, charcode code) {
-  for (const auto& [c, w] : r.candidates)
-    if (c == code) return w;
-  return -1;
-}
 
 // Line rows relative to the box's top y0 and bottom y1.
 struct rows_around {

@@ -52,11 +52,9 @@ void check(const sign_case& t) {
 }
 
 // The weight recorded for code, or -1 when it is not among the candidates.
-int weight_of(const picture& shape, rows_around rows, charcode code, const picture& below = {},
-              int below_y = 0) {
-  for (const auto& [c, w] : run_sign(shape, rows, below, below_y).candidates)
-    if (c == code) return w;
-  return -1;
+int sign_weight(const picture& shape, rows_around rows, charcode code, const picture& below = {},
+                int below_y = 0) {
+  return engine_test::weight_of(run_sign(shape, rows, below, below_y), code);
 }
 
 // At signs 12 x 12: an outer ring open at the lower right round an a whose
@@ -156,7 +154,7 @@ TEST(Ocr0p9Signs, ExclamationMarkLooksForItsDotInTheInnerColumns) {
       {"dot under the whole bar", {"###", "###"}, 99},
       {"dot under the left column", {"#..", "#.."}, -1},
   };
-  for (const auto& t : cases) EXPECT_EQ(weight_of(bar, {0, 3, 4, 8}, '!', t.dot, 12), t.weight) << t.what;
+  for (const auto& t : cases) EXPECT_EQ(sign_weight(bar, {0, 3, 4, 8}, '!', t.dot, 12), t.weight) << t.what;
 }
 
 // The open ampersand 16 high (12 wide): the upper loop rows 0-5 (hole in
@@ -185,7 +183,7 @@ TEST(Ocr0p9Signs, AmpersandWithFourStrokesLowAbove15Rows) {
       {"two strokes on row 11", ampersand_tall, 99},
       {"four strokes on row 11", dotted, -1},
   };
-  for (const auto& t : cases) EXPECT_EQ(weight_of(t.shape, TALL, '&'), t.weight) << t.what;
+  for (const auto& t : cases) EXPECT_EQ(sign_weight(t.shape, TALL, '&'), t.weight) << t.what;
 }
 
 }  // namespace
