@@ -234,8 +234,8 @@ engine_test::family_result run_digit(const std::vector<std::string>& rows, rows_
 // column 2 from top to bottom, the stem line (2,0)-(2,7) all ink, the stem
 // no wider than the paper left of it on row 4, row 0 starting right of row
 // 1, the column left of the stem paper on row 0 only, the left run of the
-// upper half growing again on row 2: 100, and 100 again for each later
-// test. Without its last row (3 x 7) dy/8 is 0: out.
+// upper half growing again on row 2: no test lowers the weight, 100.
+// Without its last row (3 x 7) dy/8 is 0: out.
 // footed_one (5 x 7): rows 0-1 the flag, the stem column 2, row 5 crossed
 // twice by the stem and the foot's turned-up right end, row 6 the foot.
 // The stem line runs from (3, 0) (dx - R(1) - 1) to (2, 6) (the stem on
