@@ -183,6 +183,14 @@ inline family_result run_family(family_fn family, box b) {
   return {r, list_of(b)};
 }
 
+// The weight the run recorded for code, or -1 when it recorded none (a
+// weight of 0 is a recorded candidate).
+inline int weight_of(const family_result& r, charcode code) {
+  for (const auto& [c, w] : r.candidates)
+    if (c == code) return w;
+  return -1;
+}
+
 inline std::string fixture(const std::string& name) { return std::string(TARVIK_TEST_DATA) + "/fixtures/" + name; }
 
 }  // namespace engine_test

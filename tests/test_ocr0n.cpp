@@ -19,6 +19,7 @@ using engine_test::fixture;
 using engine_test::list_of;
 using engine_test::page_job;
 using engine_test::shape_copy;
+using engine_test::weight_of;
 using entry = std::pair<charcode, int>;
 
 using engine_test::ink_box;
@@ -203,6 +204,158 @@ TEST(Ocr0n, ZerosDrawnByHand) {
       EXPECT_EQ(testac(&b, '0'), t.expected[0].second) << t.what;
     }
   }
+}
+
+// Line rows relative to the box's top y0 and bottom y1.
+struct rows_around {
+  int m1, m2, m3, m4;  // m1, m2 from y0; m3, m4 from y1
+};
+// High: m1 two rows above the top, m2 two rows below it (2*y0 = m1 + m2);
+// not high: m1 10 above, m2 6 below. m3 is the bottom row, m4 four rows
+// lower: never low.
+constexpr rows_around HIGH{-2, 2, 0, 4};
+constexpr rows_around NOT_HIGH{-10, 6, 0, 4};
+
+// A digit drawn at (5, 10) on a white page.
+engine_test::family_result run_digit(const std::vector<std::string>& rows, rows_around r) {
+  page_job page(40, 50);
+  page.draw(5, 10, rows);
+  const int bottom = 10 + static_cast<int>(rows.size()) - 1;
+  box b = page.box_around(5, 10, rows, 10 + r.m1, 10 + r.m2, bottom + r.m3, bottom + r.m4);
+  return engine_test::run_family(ocr0n, b);
+}
+
+// The 1 rule counts the rows from dy*7/16 to dy-2 that are not crossed
+// exactly once against dy/8, rejecting when that reaches 0: a one without
+// a foot under 8 rows is always out. A footed one (row dy*3/4 crossed
+// twice, the middle column ink from the top to the bottom, a full foot
+// row, a top row half as wide as the box) skips that count.
+// plain_one (3 x 8): the flag stands apart on row 1 (no 98); the stem is
+// column 2 from top to bottom, the stem line (2,0)-(2,7) all ink, the stem
+// no wider than the paper left of it on row 4, row 0 starting right of row
+// 1, the column left of the stem paper on row 0 only, the left run of the
+// upper half growing again on row 2: no test lowers the weight, 100.
+// Without its last row (3 x 7) dy/8 is 0: out.
+// footed_one (5 x 7): rows 0-1 the flag, the stem column 2, row 5 crossed
+// twice by the stem and the foot's turned-up right end, row 6 the foot.
+// The stem line runs from (3, 0) (dx - R(1) - 1) to (2, 6) (the stem on
+// row dy*7/8 - 1 = 5), every pixel ink or with ink on its left; the foot
+// reaches 3 left and 3 right of column 2; the flag reaches 3 left of the
+// line's top (not below dx*7/16 = 2): 100.
+TEST(Ocr0n, OneRuleUnderEightRows) {
+  const std::vector<std::string> plain_one = {
+      ".##", "#.#", "..#", "..#", "..#", "..#", "..#", "..#",
+  };
+  const std::vector<std::string> plain_short(plain_one.begin(), plain_one.end() - 1);
+  const std::vector<std::string> footed_one = {
+      ".###.", "####.", "..#..", "..#..", "..#..", "..#.#", "#####",
+  };
+  struct one_case {
+    const char* what;
+    std::vector<std::string> rows;
+    int weight;  // of '1', -1 when not recorded
+  };
+  const std::vector<one_case> cases = {
+      {"plain, 8 rows", plain_one, 100},
+      {"plain, 7 rows", plain_short, -1},
+      {"footed, 7 rows", footed_one, 100},
+  };
+  for (const auto& t : cases) EXPECT_EQ(weight_of(run_digit(t.rows, HIGH), '1'), t.weight) << t.what;
+}
+
+// A 5 (10 x 18) whose waist runs as one straight stroke from the left
+// stroke at (dx/4, dy*3/10) = (2, 5) down to the bowl at (dx-2, dy*2/3) =
+// (8, 12), and whose left side at row dy/2 is less than dx/2 in: from 18
+// rows and 10 columns on, step 13 sets the weight to 80 before the later
+// factors. Worked through the rule: column 5 crosses the top bar, the waist
+// and the bottom arc; down column 6 the top bar is rows 0-1 and the gap
+// below it reaches row 8 (ym 5); row 5 holds the left stroke 0-2 and paper
+// to the right (xg 6); row 12 holds the bowl's right side 6-9 and paper to
+// the left edge (xr 0); the line from (6, 4) to the right edge and column 0
+// from row 7 to 12 are paper; no hole; the left edge is straight over the
+// top rows. With the top bar's last two columns cut away, column 8 is paper
+// down past dy/8: x 90/100.
+TEST(Ocr0n, FiveWithAStraightWaistIsLowered) {
+  const std::vector<std::string> five = {
+      "##########", "##########", "##........", "##........", "##........", "###.......",
+      "####......", ".####.....", "..####....", "...####...", "....####..", ".....####.",
+      "......####", ".......###", ".......###", "......###.", "##...####.", ".######...",
+  };
+  std::vector<std::string> short_bar = five;
+  short_bar[0] = short_bar[1] = "########..";
+  struct five_case {
+    const char* what;
+    std::vector<std::string> rows;
+    bool high;
+    int weight;
+  };
+  const std::vector<five_case> cases = {
+      {"high", five, true, 80},
+      {"not high", five, false, 78},               // 80 x 98/100
+      {"short top bar", short_bar, true, 72},      // 80 x 90/100
+      {"short top bar, not high", short_bar, false, 70},  // 72 x 98/100
+  };
+  for (const auto& t : cases) {
+    const auto r = run_digit(t.rows, t.high ? HIGH : NOT_HIGH);
+    EXPECT_EQ(weight_of(r, '5'), t.weight) << t.what;
+    EXPECT_NE(r.returned, '5') << t.what;
+  }
+}
+
+// The 7 rule runs only for a box taller than m3 - m2. seven (6 x 9): the
+// middle column inked from the top; row 6 crossed once; the bar rows 0-1
+// are 6 long, and row 2 starts 4 in (the scan stops there); the stem at
+// row 4 is 2 wide; from row 2 down every row crosses one stroke and the
+// right paper run grows 0 1 1 2 2 3 3 (r ends at 2 = dx/3); down the right
+// column the ink ends at row 2, and row 3 has 1 paper pixel left of it;
+// the left gap at row 4 (3) is no more than the right gap (1) + 2: weight
+// 98; row 2 starts 4 in, not less than dx/2: no factor; not high: x 95/100.
+TEST(Ocr0n, SevenRuleNeedsABoxTallerThanTheSmallLetters) {
+  const std::vector<std::string> seven = {
+      "######", "######", "....##", "...##.", "...##.", "..##..", "..##..", ".##...", ".##...",
+  };
+  struct seven_case {
+    const char* what;
+    int m2;      // from y0; m3 is the bottom row
+    int weight;  // of '7', -1 when not recorded
+  };
+  const std::vector<seven_case> cases = {
+      {"dy 9, m3 - m2 8", 0, 93},  // 98 x 95/100
+      {"dy 9, m3 - m2 9", -1, -1},
+  };
+  for (const auto& t : cases) {
+    const rows_around line{-6, t.m2, 0, 4};
+    EXPECT_EQ(weight_of(run_digit(seven, line), '7'), t.weight) << t.what;
+  }
+}
+
+// A 9 (6 x 10): a bowl in rows 0-4, the right side down to row 7 and a
+// tail to the bottom. Worked through the 9 rule: column 3 crosses the bowl
+// twice above the bottom quarter; row 5 has ink right of the middle, row 2
+// crosses twice; under the bowl the paper reaches 5 in (row 5), the line
+// from (3, 5) to the bottom right corner crosses only the tail; the bowl is
+// the one hole down to row 6, and nothing is closed below row 4; the right
+// side stands straight: 100. When the two bottom rows leave more than dx/3
+// = 2 paper on the left (tail from column 3): 98; not high, x 90/100.
+TEST(Ocr0n, NineWithATailClearOfTheLeftThird) {
+  const std::vector<std::string> nine = {
+      ".####.", "#....#", "#....#", "#....#", ".#####", ".....#", ".....#", ".....#", "....#.", "..##..",
+  };
+  std::vector<std::string> short_tail = nine;
+  short_tail[9] = "...##.";
+  struct nine_case {
+    const char* what;
+    std::vector<std::string> rows;
+    bool high;
+    int weight;
+  };
+  const std::vector<nine_case> cases = {
+      {"tail to column 2", nine, true, 100},
+      {"tail from column 3", short_tail, true, 98},
+      {"tail from column 3, not high", short_tail, false, 88},
+  };
+  for (const auto& t : cases)
+    EXPECT_EQ(weight_of(run_digit(t.rows, t.high ? HIGH : NOT_HIGH), '9'), t.weight) << t.what;
 }
 
 // With -n only the punctuation rules, the accent search and the digit

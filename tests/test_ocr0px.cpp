@@ -359,4 +359,94 @@ TEST(Ocr0px, EuroSign) {
   EXPECT_TRUE(r.candidates.empty());
 }
 
+// The ligature ff, 12 x 16: stems in columns 1-2 and 6-7 from row 1 down,
+// the first f's arc on row 0 over columns 2-4, the second's over 7-11
+// with its hook down to row 1 at column 11, one crossbar on row 5 from the
+// left edge to column 10. Worked through the rule: rows 4 and 12 cross the
+// two stems; the edge gaps are at most 5 on every row (5 on the rows of
+// the stems, the same as at the foot row 14); column 3 is paper from the
+// bottom up to the crossbar (10 rows), and crosses nothing but it; the
+// crossbar is 11 long, the only stroke of its row; columns 6..8 hold ink in
+// the top quarter; row 0 crosses two strokes, the hook fills the top right
+// and the first stem the bottom left; the right edge stands 4 in on rows
+// 4, 8 and 11; nothing is closed below the top quarter.
+const picture ligature_ff = {
+    "..###..#####", ".##...##...#", ".##...##....", ".##...##....",
+    ".##...##....", "###########.", ".##...##....", ".##...##....",
+    ".##...##....", ".##...##....", ".##...##....", ".##...##....",
+    ".##...##....", ".##...##....", ".##...##....", ".##...##....",
+};
+
+// The letter ae, 15 x 12: an a whose bowl (rows 4-11, a hole in rows 5-10)
+// leans on a stem in columns 6-7 that is the left side of an e, whose eye
+// (a hole in rows 1-3) closes on the bar of row 4 and whose lower right is
+// open. Row 2 right of column 3 crosses the stem and the e's right side;
+// rows 9 and 11 cross more than one stroke; the diagonals cross three
+// strokes each (the a's arc at (2, 1), the junction, the e's foot at
+// (13, 10); the e's top at (13, 0), the junction, the bowl at (1, 10));
+// rows 0 and 11 cross two; over rows 3..8 the left gap reaches 6 (row 3),
+// the right gap 7 (rows 5-8), the bar is 13 long; the bowl is the one hole
+// in the left three quarters below the top quarter, the eye the one hole
+// in the right part above the bottom quarter.
+const picture small_ae = {
+    "..####...#####.", ".##...#.#....#.", "......###.....#", "......##......#",
+    "..#############", ".#....##.......", "#.....##.......", "#.....##.......",
+    "#.....##.......", "#.....##......#", ".#...#.##....#.", "..###...#####..",
+};
+
+// The letter AE, 16 x 16: the A's left leg from its apex (rows 0-1,
+// columns 6-7) down to the bottom left, its right leg the E's stem in
+// columns 7-8, the A's crossbar on row 7 running on as the E's middle bar
+// to column 11, the E's top bar (rows 0-1) and bottom bar (rows 14-15) to
+// the right edge. Rows 3 and 12 cross two strokes, the main diagonal three
+// (the leg, the stem, the bottom bar); row 1 crosses one, the top bar from
+// the right is 10 long; the left edge moves left going down, the middle
+// bar is 9 long; the top and bottom bars are longer than a quarter; column
+// 11 crosses the three bars, one in the top quarter and one in the bottom
+// quarter, with nothing right of column 10 on row 12; the A's triangle is
+// the one hole.
+const picture capital_ae = {
+    "......##########", "......##########", ".....#.##.......", ".....#.##.......",
+    "....#..##.......", "....#..##.......", "...#...##.......", "...#########....",
+    "..#....##.......", "..#....##.......", ".#.....##.......", ".#.....##.......",
+    "#......##.......", "#......##.......", "#......#########", "#......#########",
+};
+
+// Each is recorded with 98 and the family goes on; no later rule takes the
+// shape, and the family returns nothing. One fault each rules the letter
+// out: the ff without the hook at the top right, the ae with its eye open
+// at the top, the AE whose middle bar stops at the stem.
+TEST(Ocr0px, LigatureAndAeWeights) {
+  picture ff_no_hook = ligature_ff;
+  ff_no_hook[0] = "..###..###..";
+  ff_no_hook[1] = ".##...##....";
+  picture ae_open_eye = small_ae;
+  ae_open_eye[0][11] = '.';
+  picture ae_short_bar = capital_ae;
+  ae_short_bar[7] = "...######.......";
+  struct letter_case {
+    const char* what;
+    picture shape;
+    charcode code;
+    bool read;  // recorded with 98, and nothing else recorded
+  };
+  const std::vector<letter_case> cases = {
+      {"ff", ligature_ff, 0xFB00, true},
+      {"ff without the hook", ff_no_hook, 0xFB00, false},
+      {"ae", small_ae, 0xE6, true},
+      {"ae with an open eye", ae_open_eye, 0xE6, false},
+      {"AE", capital_ae, 0xC6, true},
+      {"AE with a short middle bar", ae_short_bar, 0xC6, false},
+  };
+  for (const auto& t : cases) {
+    const result r = run_on(t.shape, 20, line);
+    EXPECT_EQ(r.returned, NOT_RECOGNIZED) << t.what;
+    if (t.read) {
+      EXPECT_EQ(r.candidates, (std::vector<entry>{{t.code, 98}})) << t.what;
+    } else {
+      for (const auto& [code, weight] : r.candidates) EXPECT_NE(code, t.code) << t.what << " " << weight;
+    }
+  }
+}
+
 }  // namespace
