@@ -144,8 +144,9 @@ TEST(Ocr0p8, SizeAndLineGuards) {
     EXPECT_EQ(testac(&b, 'N'), 0);
   }
 
-  // Shapes a block reads one row or one column inside its guard, and the
-  // same one row lower. Neither high nor low.
+  // Shapes that a block reads at its guard's bound, and shapes one row
+  // below it that the block would read were the guard one row lower: the
+  // guard alone keeps them out. Neither high nor low.
   // n of 4 rows (5 x 4): rows 1 and 2 crossed twice, the top row all ink,
   // the stems in columns 0 and 4 with paper from the bottom up column 1:
   // n 100 (M finds no row crossed three times). The 3-row n below it,
@@ -192,12 +193,12 @@ const picture deep_M = {
 // diagonal's end, so the scan goes on to row 2, where column 2 is empty
 // down to row 11: the diagonal leaves the stem there, row 2 crosses it and
 // the right stem right of column 2 and the stem alone up to it; the deepest
-// valley from row 3 is column 11 (6 rows, to row 8), where the right part
+// valley from row 3 is column 11 (6 rows, to row 8), where the right side
 // is crossed once and the left twice; the gap right of the stem widens from
 // 1 to 9; on row 14 the second stroke starts at 12 >= 80/8: N 100 at the
 // capital height, which ends the family (M and n reject it first: the
 // paper from the top in column 12 goes deeper than in column 8, and from
-// the bottom less deep; row 8 crossed three times).
+// the bottom less deep; rows 8 and 9 crossed three times).
 // To 13 (> 12): the middle row replaces row 1 with the run's end 13 kept,
 // and row 8 from column 13 crosses the right stem only: no N.
 picture n_with_bar(const std::string& row1) {
