@@ -155,6 +155,12 @@ TEST(Ocr0p8, SizeAndLineGuards) {
   // M of 3 rows (7 x 3): rows 0, 1, 2 crossed 2, 4, 3 times; the notch
   // goes 2 deep in column 3 and stops at column 4; no hole, nothing lowers
   // it but the missing capital height (98/100); it would be M 98.
+  // k of 3 rows at the capital height (8 x 3): rows 0, 1, 2 crossed 1, 2,
+  // 2 times, the right quarter empty in row 0 and inked in row 2, the stem
+  // in column 0; the inner corner on row 1 is 3 in (< 8/2: 98), the line
+  // from it to the foot (4, 1)-(6, 2) two thirds ink, row 1 empty right of
+  // column 4: it would be k 98. The N, h, H and K blocks read no shape of
+  // 3 rows.
   // 4 columns may be an n (4 x 6, stems in columns 0 and 3): n 100. Four
   // columns hold no row crossed three times, which M and N both need, so
   // their width guards cannot be seen from below; M 5 x 8 with a notch 2
@@ -163,6 +169,7 @@ TEST(Ocr0p8, SizeAndLineGuards) {
       {"n, 4 rows", {"#####", "#...#", "#...#", "#...#"}, SMALL, 'n', 100},
       {"n, 3 rows", {"#####", "#...#", "#...#"}, SMALL, 'n', 0},
       {"M, 3 rows", {"##...##", "#.#.#.#", "#..#..#"}, SMALL, 'M', 0},
+      {"k, 3 rows", {"##......", "##..#...", "##...###"}, TALL, 'k', 0},
       {"n, 4 columns", {"####", "#..#", "#..#", "#..#", "#..#", "#..#"}, SMALL, 'n', 100},
       {"M, 5 columns", {"#...#", "##.##", "#.#.#", "#.#.#", "#.#.#", "#.#.#", "#.#.#", "#.#.#"}, SMALL, 'M', 98},
   };
