@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/candidates.h"
@@ -176,6 +177,120 @@ TEST(Ocr0p6, SheetEOffItsCapitalRows) {
     const charcode r = run_on(ocr0p6, b);
     EXPECT_EQ(testac(&b, 'E'), full * 98 / 100 * 98 / 100) << font;
     EXPECT_NE(r, 'E') << font;
+  }
+}
+
+// Edge cases of the family, each drawn at (10, 20) and worked through the
+// blocks in order; rows give m1..m4.
+struct edge_case {
+  const char* what;
+  picture shape;
+  int m1, m2, m3, m4;
+  charcode returned;
+  std::vector<std::pair<charcode, int>> candidates;
+};
+
+// Three strokes joined at the bottom by two curves, 9 x 8.
+const picture curved_w = {
+    "#...#...#",  //
+    "#...#...#",  //
+    "#...#...#",  //
+    "#...#...#",  //
+    "#...#...#",  //
+    "#...#...#",  //
+    "#..#.#..#",  //
+    ".##...##.",  //
+};
+
+// A G, 10 x 16, whose lower arm rises at the right edge (rows 7-14): the
+// paper under the opening goes down column 6 to the bottom arm.
+const picture spur_G = {
+    "...#####..",  //
+    ".##.....##",  //
+    "##.......#",  //
+    "##........",  //
+    "##........",  //
+    "##........",  //
+    "##........",  //
+    "##.....###",  //
+    "##.......#",  //
+    "##.......#",  //
+    "##.......#",  //
+    "##.......#",  //
+    "##.......#",  //
+    "##.......#",  //
+    ".##.....##",  //
+    "...#####..",  //
+};
+
+// A one-storey a, 9 x 10: a round bowl closed on the right by the stem in
+// column 7, whose foot turns right in the bottom row.
+const picture one_storey_a = {
+    "..###..#.",  //
+    ".#...#.#.",  //
+    "#.....##.",  //
+    "#......#.",  //
+    "#......#.",  //
+    "#......#.",  //
+    "#......#.",  //
+    "#.....##.",  //
+    ".#...#.#.",  //
+    "..###...#",  //
+};
+
+// curved w: the E block finds no top bar (row 0 has paper in columns
+// 3..7). The four-stroke block finds the bottom points on row 7 (xL 2,
+// xR 6) and the peak in column 4, but the left outer stroke from (0, 1) to
+// (2, 7) is ink or slides on one side for 6 of its 7 pixels (85, not above
+// 94). The curved block: rows 1-3 cross more than once, row 4 three times,
+// and rows 0-5 (six of eight) three times; on row 4 the gaps are centred
+// on columns 2 and 6, crossed once between them, each open above and with
+// one curve below; no hole; the right margin of rows 6-7 is 0, 1: w 100,
+// which ends the family at once (W when high).
+// spur G: high, 16 x 10. E finds no top bar, the w blocks row 3 crossed
+// once, A ink under the middle, the two-storey a no ink at the right of
+// row 5, the one-storey a row 4 crossed once. The c block: ink left of the
+// middle row and in the middle column above and below, row 7 crossed once
+// on the left half, the opening from row 4 (no ink in columns 5..9) to row
+// 7 (w = 2; its lower edge at row 14 >= 9, its upper edge at row 1 <= 5;
+// 3 rows >= 16/6), the line from (5, 6) to (9, 0) meets the upper arm at
+// (8, 1), row 12 has no paper at the left, no inner corner (column 8 is
+// paper in rows 8-12), no left margin below row 8's 0, the left column
+// not all ink, L(14) = 1 is not beyond 0 + 10/8. Then the G: 16 > 15,
+// 10 > 7, the opening ends at row 6 < 9 and starts at row 4 <= 4, and
+// column 6 is paper from row 6 down for 9 rows > 4: G 90, and the family
+// returns its code, still nothing.
+// one-storey a: E finds no top bar; the four-stroke w finds the peak in
+// column 6 (tip row 7) with row 7 crossed once right of it; the curved w
+// row 5 crossed twice; A ink under the middle; the two-storey a no column
+// of the middle half crossed three times. The one-storey block: ink on
+// the middle row both sides, in the middle column above and below, in
+// column 3 above; the middle column is empty in rows 5-6 and crossed twice
+// (top and bottom of the bowl); the bottom left corner is paper; rows 0
+// (columns 3..5) once, 9 twice, 5 and 2 twice; column 0 once in rows 3..7;
+// the bowl is a hole of the whole box only (not without columns 7-8, not
+// without the top quarter and the last row, not without the bottom
+// fifth); the top left curves (2 > 0); the bottom right corner is ink; the
+// right margin shrinks from 1 to 0 in row 9; the middle-half columns are
+// closed within half the height from the top and the bottom; row 9 is
+// crossed twice: a 98 with whatever line flags. The c block finds no
+// opening (column 7 is ink in rows 2-6), so the family returns a.
+TEST(Ocr0p6, EdgeCasesOfTheBlocks) {
+  const std::vector<edge_case> cases = {
+      {"curved w", curved_w, 14, 20, 27, 31, 'w', {{'w', 100}}},              // neither high nor low
+      {"curved w, high", curved_w, 20, 23, 27, 31, 'W', {{'W', 100}}},        // 2 y0 <= m1 + m2
+      {"G", spur_G, 20, 25, 35, 40, NOT_RECOGNIZED, {{'G', 90}}},             // high, not low
+      {"one-storey a", one_storey_a, 14, 20, 29, 33, 'a', {{'a', 98}}},       // neither
+      {"one-storey a, high", one_storey_a, 20, 23, 29, 33, 'a', {{'a', 98}}},  // high
+      {"one-storey a, low", one_storey_a, 14, 20, 25, 31, 'a', {{'a', 98}}},   // 2 y1 >= m3 + m4
+  };
+  for (const auto& t : cases) {
+    page_job page(40, 50);
+    page.draw(10, 20, t.shape);
+    box b = page.box_around(10, 20, t.shape, t.m1, t.m2, t.m3, t.m4);
+    const engine_test::family_result r = engine_test::run_family(ocr0p6, b);
+    EXPECT_EQ(r.returned, t.returned) << t.what;
+    EXPECT_EQ(r.candidates, t.candidates) << t.what;
   }
 }
 

@@ -173,4 +173,70 @@ TEST(Ocr0p7, LetterLMiddleRowTestSparesSmallBoxes) {
   }
 }
 
+// The picture with column c drawn twice (one column wider).
+std::vector<std::string> widened(const std::vector<std::string>& rows, std::size_t c) {
+  std::vector<std::string> wide;
+  for (const auto& r : rows) wide.push_back(r.substr(0, c + 1) + r.substr(c));
+  return wide;
+}
+
+// A q 15 x 16: a bowl in rows 0-8 closed on the right by the stem in
+// columns 12-14, which goes on down to the bottom. The bowl's top stops
+// two columns short of the stem, so the bowl holds no hole.
+const std::vector<std::string> open_q = {
+    "...#######..###",  //
+    ".##.........###",  //
+    "##..........###",  //
+    "##..........###",  //
+    "##..........###",  //
+    "##..........###",  //
+    "##..........###",  //
+    ".##.........###",  //
+    "...############",  //
+    "............###",  //
+    "............###",  //
+    "............###",  //
+    "............###",  //
+    "............###",  //
+    "............###",  //
+    "............###",  //
+};
+
+// A q missing its hole, by width. Drawn at (10, 20) with m1 14, m2 20,
+// m3 28, m4 35: low, not high. L finds no paper right of the middle row,
+// o the bowl's bottom in the middle third of the middle column, p no ink
+// left of the middle on row 12, Q none in the middle column's lowest
+// third; i and j find no blank row under the top, I (15 wide) a wide paper
+// run at the bottom left, J no ink at the bottom a quarter in.
+// The q block: the widest left gap from row 5 to row 13 is 12 (rows 9-13;
+// 15 wide), first on row 9, with three rows of paper above it in column 0;
+// ink at both ends of row 5, none at the bottom left (rows 12-14, columns
+// 0-3); the middle column crosses the bowl twice above row 9; the descender
+// is no hook (column 3 empty below row 11). No hole in the box, none above
+// row 9: 15 wide, each costs 2 per cent, 100 -> 98 -> 96, above 95, so q is
+// the family's result; 16 wide (column 5 doubled) the first one rejects.
+// With the bowl closed the 16 wide q keeps 100.
+TEST(Ocr0p7, QWithoutAHoleByWidth) {
+  std::vector<std::string> closed_q = widened(open_q, 5);
+  closed_q[0] = "...#############";
+  struct q_case {
+    const char* what;
+    std::vector<std::string> shape;
+    charcode returned;
+    std::vector<entry> candidates;
+  };
+  const std::vector<q_case> cases = {
+      {"15 wide, no hole", open_q, 'q', {{'q', 96}}},
+      {"16 wide, no hole", widened(open_q, 5), NOT_RECOGNIZED, {}},
+      {"16 wide, closed bowl", closed_q, 'q', {{'q', 100}}},
+  };
+  for (const auto& t : cases) {
+    page_job page(40, 50);
+    page.draw(10, 20, t.shape);
+    box b = page.box_around(10, 20, t.shape, 14, 20, 28, 35);
+    EXPECT_EQ(run_family(b), t.returned) << t.what;
+    EXPECT_EQ(list_of(b), t.candidates) << t.what;
+  }
+}
+
 }  // namespace

@@ -323,6 +323,60 @@ TEST(Ocr0p9, RejectsNearMisses) {
   for (const auto& t : cases) check(t);
 }
 
+// Thin angle brackets 5 and 6 wide, 7 high, the point on row 3.
+const picture less_5 = {"....#", "..##.", ".#...", "#....", ".#...", "..##.", "....#"};
+const picture less_6 = {".....#", "...##.", ".##...", "#.....", ".##...", "...##.", ".....#"};
+// A sharp s 8 x 16 whose right side dents in at row 11 (y1 - dy/4, two
+// columns of paper) and whose lower bowl closes onto the bottom right
+// corner pixel.
+const picture sharp_s_foot = {
+    "..####..", ".##..##.", "##....##", "##....##", "##....##", "##...##.", "##..##..", "##..##..",
+    "##...##.", "##....##", "##...##.", "##...#..", "##...##.", "##....##", "##....##", "##.#####",
+};
+
+// Edge cases of the signs, worked as above.
+// less_5: row 3 is the narrowest (ym 3); on rows 0, 3, 6 l 4 0 4, r 0 4 0;
+// 5 wide, so 97 x 96/100 = 93 unless the box is wider than half the mean
+// width (2*5 > mX; 4*5 > 7 always): mX 10 keeps 93, mX 9 gives 98. Half way
+// up (rows 1 and 5) the arms are 2 in: 2*2 + 0 + 1 < 4 fails, no factor.
+// The g rule finds the middle column and its slant crossed twice, the
+// first ampersand ink at the top right; the curly brackets need 2*dy > 3*dx.
+// less_6: likewise, 6 wide: 97 with no factor.
+// sharp_s_foot, high and not low: rows 4 and 2-10 are crossed twice with
+// ink on both halves; the notch (row 5, 1 >= 8/8), ink at the right of row
+// 3 and of row 8, rows 10-12 at most 2 in, then the bottom right corner
+// pixel is ink while row 11 is 2 > 8/8 in: rejected. Nothing else takes it:
+// the g rule finds no paper run from the left under the bowl, the thin
+// stroke rule row 1 crossed twice, the square brackets a bottom row crossed
+// twice, the plus ink in the top left, the dollar no holes, the first
+// ampersand ink in the top right, the second row 4 crossed twice, the
+// question mark no dot below the box, the five-armed asterisk two crossings
+// on the diagonal, the six-armed one row 2 crossed twice, the at sign row 8
+// crossed twice, the section sign ink at the left of row 12.
+// Reaching down (low) the corner is not looked at: column 4 is crossed
+// three times, column 2 is open from the bottom up to row 2 (14 > 0 under
+// column 4's ink), the top closed over columns 0-4, and low needs no test
+// of holes: 0xDF 98. Not low it is 98 as well, holding no hole, with the
+// corner pixel paper, or with the dent at row 11 only one column (8/8)
+// deep.
+TEST(Ocr0p9, EdgeCasesOfTheSigns) {
+  constexpr rows_around TALL_LOW{0, 3, -4, 2};  // high and low
+  picture corner_paper = sharp_s_foot;
+  corner_paper[15] = "##.####.";
+  picture shallow_dent = sharp_s_foot;
+  shallow_dent[11] = "##...##.";
+  const std::vector<drawn_case> cases = {
+      {"less than 5 wide", less_5, SMALL, 10, '<', {{'<', 93}}},
+      {"less than 5 wide, narrow mean width", less_5, SMALL, 9, '<', {{'<', 98}}},
+      {"less than 6 wide", less_6, SMALL, 20, '<', {{'<', 97}}},
+      {"sharp s, inked corner", sharp_s_foot, TALL, 20, NOT_RECOGNIZED, {}},
+      {"sharp s, inked corner, low", sharp_s_foot, TALL_LOW, 20, 0xDF, {{0xDF, 98}}},
+      {"sharp s, paper corner", corner_paper, TALL, 20, 0xDF, {{0xDF, 98}}},
+      {"sharp s, inked corner, shallow dent", shallow_dent, TALL, 20, 0xDF, {{0xDF, 98}}},
+  };
+  for (const auto& t : cases) check(t);
+}
+
 }  // namespace
 
 namespace {
