@@ -363,3 +363,30 @@ TEST(Cli, HtmlLinesEndWithBreak) {
   }
   EXPECT_TRUE(plain.out.ends_with("\n"));
 }
+
+// Every driver operation that takes the job checks that it is given one, in
+// every build type, and reports an empty one as every impossible state is
+// reported.
+TEST(CliDeathTest, EveryJobOperationChecksItHasAJob) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  struct Case {
+    const char* what;
+    void (*call)();
+  };
+  const Case cases[] = {
+      {"process_arguments",
+       [] {
+         char name[] = "tarvik", page[] = "page.pgm";
+         char* argv[] = {name, page, nullptr};
+         process_arguments(nullptr, 2, argv);
+       }},
+      {"mark_start", [] { mark_start(nullptr); }},
+      {"mark_end", [] { mark_end(nullptr); }},
+      {"read_picture", [] { read_picture(nullptr); }},
+      {"print_output", [] { print_output(nullptr); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_DEATH(c.call(), "^Assertion failed: job, file [^,]*core/tarvik\\.cpp, line [0-9]+\n$");
+  }
+}
