@@ -1,7 +1,7 @@
 #include "core/pcx.h"
 
 #include <algorithm>
-
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +22,9 @@ constexpr int PCX_PALETTE_MARK = 0x0C;
 constexpr int PCX_MAX_PLANES = 4;
 constexpr int PAPER = 255;
 constexpr int BMP_HEAD_SIZE = 1078;
+// The largest pixel count the rest of the program can index with an int,
+// as for anymap pages.
+constexpr long long MAX_PIXELS = INT_MAX;
 
 struct file_closer {
   void operator()(std::FILE* f) const { std::fclose(f); }
@@ -81,6 +84,7 @@ void check_header(const pcx_header& hd) {
   if (hd.width < 1 || hd.height < 1) fail(33, "image size not positive\n");
   const long long values_per_line = static_cast<long long>(9 - hd.bits) * hd.bytes_per_line;
   if (values_per_line < hd.width) fail(34, "bytes per line too small for the width\n");
+  if (static_cast<long long>(hd.width) * hd.height > MAX_PIXELS) fail(35, "image too large\n");
 }
 
 // Grey of every palette index when the 8-bit file carries a marked palette
