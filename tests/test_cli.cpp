@@ -191,6 +191,48 @@ TEST(Cli, ReadsAPageAndEndsWithStatusZero) {
   EXPECT_FALSE(std::filesystem::exists(dir.file("PWNED")));
 }
 
+// A debug image whose side a BMP header cannot hold (above 65535 pixels) is
+// skipped with a warning: the text and the status are those of the run
+// without debug images. Both places that write one are reached: the page
+// with text, and a page without ink, which stops before recognition.
+TEST(Cli, DebugImageThatCannotBeABmpIsSkipped) {
+  temp_dir dir;
+  const int width = 65536;
+  // The word page at the left of a page 65536 pixels wide.
+  const std::string word = read_file(word_page);
+  const std::string word_head = "P5\n163 71\n255\n";
+  ASSERT_EQ(word.compare(0, word_head.size(), word_head), 0);
+  std::string wide = "P5\n65536 71\n255\n";
+  for (int y = 0; y < 71; y++)
+    wide += word.substr(word_head.size() + 163 * std::size_t(y), 163) + std::string(width - 163, '\xff');
+  write_file(dir.file("wide.pgm"), wide);
+  write_file(dir.file("blank.pgm"), "P5\n1 65536\n255\n" + std::string(65536, '\xff'));
+  const auto warning = [](const char* image, const char* size) {
+    return std::string("Warning: ") + image + " not written: " + size + " pixels, a BMP holds at most 65535 x 65535\n";
+  };
+  struct row {
+    const char* page;
+    bool text;
+    std::vector<std::string> warnings;
+  };
+  const row rows[] = {
+      {"wide.pgm", true, {warning("out20.bmp", "65536 x 71"), warning("out30.bmp", "65536 x 71")}},
+      {"blank.pgm", false, {warning("out20.bmp", "1 x 65536")}},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.page);
+    const run_result plain = run_tarvik({r.page}, dir.path.string());
+    const run_result debug = run_tarvik({"-v", "32", r.page}, dir.path.string());
+    EXPECT_EQ(plain.status, 0) << plain.err;
+    EXPECT_EQ(debug.status, 0) << debug.err;
+    EXPECT_EQ(debug.out, plain.out);
+    EXPECT_EQ(plain.out.find_first_not_of(" \n") != std::string::npos, r.text) << plain.out;
+    for (const std::string& w : r.warnings) EXPECT_NE(debug.err.find(w), std::string::npos) << debug.err;
+    EXPECT_EQ(debug.err.find("ERROR"), std::string::npos) << debug.err;
+  }
+  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"blank.pgm", "wide.pgm"}));
+}
+
 namespace {
 
 struct parsed {

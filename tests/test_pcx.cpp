@@ -454,8 +454,6 @@ TEST(Bmp, RefusesWhatTheHeaderCannotHoldAndFailedOpens) {
       {0, 1, refused},
       {1, 0, refused},
       {-3, 2, refused},
-      {65536, 1, refused},
-      {1, 65536, refused},
       {1, 1, " error opening file\nERROR pcx L119: open\n"},
   };
   for (const auto& c : cases) {
@@ -469,6 +467,42 @@ TEST(Bmp, RefusesWhatTheHeaderCannotHoldAndFailedOpens) {
     EXPECT_THROW(writebmp(name.c_str(), p, 0), fatal_error);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message);
     EXPECT_FALSE(fs::exists(dir.file("r.bmp")));
+  }
+}
+
+// The header holds 16-bit sides: an image wider or taller than 65535 pixels
+// is not written and the run goes on; 65535 still fits.
+TEST(Bmp, SidesAbove65535AreSkippedWithAWarning) {
+  temp_dir dir;
+  fatal_throws guard;
+  struct case_ {
+    int x, y;
+    bool written;
+  } cases[] = {{65535, 1, true}, {65536, 1, false}, {1, 65535, true}, {1, 65536, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x << " x " << c.y);
+    const std::string name = dir.file("wide.bmp");
+    fs::remove(name);
+    std::vector<unsigned char> pixels(static_cast<std::size_t>(c.x) * c.y, 0xC0);
+    pixmap p;
+    p.p = pixels.data();
+    p.x = c.x;
+    p.y = c.y;
+    testing::internal::CaptureStderr();
+    writebmp(name.c_str(), p, 0);
+    const std::string err = testing::internal::GetCapturedStderr();
+    if (!c.written) {
+      EXPECT_EQ(err, "Warning: " + name + " not written: " + std::to_string(c.x) + " x " + std::to_string(c.y) +
+                         " pixels, a BMP holds at most 65535 x 65535\n");
+      EXPECT_FALSE(fs::exists(name));
+      continue;
+    }
+    EXPECT_EQ(err, "");
+    const bytes file = read_file(name);
+    const std::size_t row = (static_cast<std::size_t>(c.x) + 3) / 4 * 4;
+    ASSERT_EQ(file.size(), 1078 + row * c.y);
+    EXPECT_EQ(le32(file, 18), static_cast<unsigned>(c.x));
+    EXPECT_EQ(le32(file, 22), static_cast<unsigned>(c.y));
   }
 }
 
