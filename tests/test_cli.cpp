@@ -233,6 +233,19 @@ TEST(Cli, DebugImageThatCannotBeABmpIsSkipped) {
   EXPECT_EQ(dir.entries(), (std::vector<std::string>{"blank.pgm", "wide.pgm"}));
 }
 
+// cmake --install puts the program in the prefix's bin/, where it runs on
+// its own: without words it prints the banner and the hint line, status 0.
+TEST(Cli, InstallPutsTheProgramInBin) {
+  temp_dir dir;
+  const std::string build_dir = std::filesystem::path(TARVIK_BINARY).parent_path().string();
+  const run_result installed = run_program({"cmake", "--install", build_dir, "--prefix", dir.path.string()});
+  ASSERT_EQ(installed.status, 0) << installed.out << installed.err;
+  const run_result r = run_program({dir.file("bin/tarvik")});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, banner + hint);
+}
+
 namespace {
 
 struct parsed {
