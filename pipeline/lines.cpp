@@ -171,11 +171,17 @@ char* append_to_line(char* buffer, const char* text, int* capacity) {
   if (*capacity < 0) *capacity = 0;
   const long long length = block ? static_cast<long long>(std::strlen(block)) : 0;
   const long long needed = length + static_cast<long long>(std::strlen(text)) + 1;
-  while (needed >= *capacity) {
-    if (*capacity > INT_MAX - LINE_BUFFER_STEP) out_of_memory();
-    *capacity += LINE_BUFFER_STEP;
-    block = static_cast<char*>(allocate(block, static_cast<std::size_t>(*capacity)));
+  // The steps first, then one reallocation: the buffer is valid whenever
+  // the run ends here.
+  int grown = *capacity;
+  while (needed >= grown) {
+    if (grown > INT_MAX - LINE_BUFFER_STEP) out_of_memory();
+    grown += LINE_BUFFER_STEP;
+  }
+  if (grown != *capacity) {
+    block = static_cast<char*>(allocate(block, static_cast<std::size_t>(grown)));
     if (!block) out_of_memory();
+    *capacity = grown;
   }
   std::memcpy(block + length, text, static_cast<std::size_t>(needed - length));
   return block;

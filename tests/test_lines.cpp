@@ -387,13 +387,14 @@ void* fails_after_count(void* block, std::size_t size) {
 }  // namespace
 
 // Every allocation of the build is one of these, in this order: the line
-// buffer, its growth for a piece of 1500 bytes (1024 + 512 holds it), the
-// copy of the first line at the newline, the copy of the last line. Each
-// that fails ends the run like all exhausted memory: the message and status 1.
+// buffer, its growth for a piece of 2000 bytes (two steps of 512 to 2048,
+// one reallocation), the copy of the first line at the newline, the copy of
+// the last line. Each that fails ends the run like all exhausted memory: the
+// message and status 1.
 TEST_F(TextLines, FailedAllocationEndsTheRunAsExhaustedMemory) {
   const fatal_handler old_handler = set_fatal_handler(throw_fatal_error);
   const line_allocator old_allocator = set_line_allocator(fails_after_count);
-  const std::string long_piece(1500, 'x');
+  const std::string long_piece(2000, 'x');
   box* wide = add_box(PICTURE, 100, 50, 1, 0);
   add_newline(2);
   add_box('b', 100, 80, 2);
