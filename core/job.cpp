@@ -1,15 +1,15 @@
 #include "core/job.h"
 
-#include <cassert>
 #include <cstdlib>
 
 #include "core/box.h"
+#include "core/fatal.h"
 #include "patterns/database.h"
 
 job_record* JOB = nullptr;
 
 void job_init(job_record* job) {
-  assert(job);
+  CHECK_INVARIANT(job);
   job->input_name = "-";
   job->page = pixmap{};
   job->start_time = timeval{};
@@ -36,7 +36,7 @@ void job_init(job_record* job) {
 }
 
 void job_free(job_record* job) {
-  assert(job);
+  CHECK_INVARIANT(job);
   free_db(job);  // before the boxes: taught boxes are in both lists
   std::free(job->page.p);
   job->page.p = nullptr;

@@ -1,7 +1,7 @@
 #include "core/pcx.h"
 
 #include <algorithm>
-
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +22,10 @@ constexpr int PCX_PALETTE_MARK = 0x0C;
 constexpr int PCX_MAX_PLANES = 4;
 constexpr int PAPER = 255;
 constexpr int BMP_HEAD_SIZE = 1078;
+constexpr long long BMP_MAX_SIDE = 0xFFFF;  // width and height are 16-bit values
+// The largest pixel count the rest of the program can index with an int,
+// as for anymap pages.
+constexpr long long MAX_PIXELS = INT_MAX;
 
 struct file_closer {
   void operator()(std::FILE* f) const { std::fclose(f); }
@@ -81,6 +85,7 @@ void check_header(const pcx_header& hd) {
   if (hd.width < 1 || hd.height < 1) fail(33, "image size not positive\n");
   const long long values_per_line = static_cast<long long>(9 - hd.bits) * hd.bytes_per_line;
   if (values_per_line < hd.width) fail(34, "bytes per line too small for the width\n");
+  if (static_cast<long long>(hd.width) * hd.height > MAX_PIXELS) fail(35, "image too large\n");
 }
 
 // Grey of every palette index when the 8-bit file carries a marked palette
@@ -211,8 +216,14 @@ void writebmp(const char* name, pixmap p, int verbose) {
   const long long row_length = (width + 3) & ~3LL;
   const long long image_size = row_length * height;
   const long long file_size = BMP_HEAD_SIZE + image_size;
-  if (width < 1 || width > 0xFFFF || height < 1 || height > 0xFFFF || file_size > 0xFFFFFFFFLL)
-    fail(118, "image size does not fit a BMP header\n");
+  if (width < 1 || height < 1) fail(118, "image size does not fit a BMP header\n");
+  // A debug image only: the page it shows is still read, so a side the
+  // header cannot hold costs the image, not the run.
+  if (width > BMP_MAX_SIDE || height > BMP_MAX_SIDE) {
+    std::fprintf(stderr, "Warning: %s not written: %lld x %lld pixels, a BMP holds at most %lld x %lld\n", name,
+                 width, height, BMP_MAX_SIDE, BMP_MAX_SIDE);
+    return;
+  }
 
   std::memset(h, 0, sizeof h);
   h[0] = 'B';

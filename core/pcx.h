@@ -17,7 +17,8 @@ int read_b(std::FILE* f);
 void readpcx(const char* name, pixmap* p, int verbose);
 
 // Writes one byte per pixel of p as an uncompressed 8-bit BMP with the
-// tinted 256-entry palette, or ends the run with status 1.
+// tinted 256-entry palette, or ends the run with status 1. An image wider or
+// taller than 65535 pixels is not written: a warning on standard error says so.
 void writebmp(const char* name, pixmap p, int verbose);
 
 // Palette entry i of the debug BMP as blue, green, red.

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/fatal.h"
 #include "core/job.h"
 
 namespace {
@@ -36,8 +37,7 @@ int tree_generated = 0;
 // Impossible states: report as the rest of the program does and stop.
 void check(bool ok, const char* what, unsigned line) {
   if (ok) return;
-  std::fprintf(stderr, "Assertion failed: %s, file %s, line %u\n", what, __FILE__, line);
-  std::abort();
+  assertion_failed(what, __FILE__, line);
 }
 
 bool inside(const pixmap* p, int x, int y) {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdlib>
@@ -81,9 +82,14 @@ void vreport(int line, const char* reason, va_list args) {
 bool is_space(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 bool is_digit(int c) { return c >= '0' && c <= '9'; }
 
+struct page_source;
+void forget_converter(const page_source* src);
+
 // The page's input stream: standard input (left open), a file, or the
-// reading end of a pipe from a converter process. Closing waits for the
-// process; on an error path the destructor closes and reaps it.
+// reading end of a pipe from a converter process. Closing the pipe ends a
+// converter that still writes (SIGPIPE at its next write), so closing, then
+// waiting, never leaves one running; an early ending does it through the
+// fatal ending step, an unwinding error path through the destructor.
 struct page_source {
   std::FILE* f = nullptr;
   bool owned = false;  // close f at the end (not for standard input)
@@ -105,9 +111,28 @@ struct page_source {
       }
       child = -1;
     }
+    forget_converter(this);
     return status;
   }
 };
+
+// The converter that an early ending of the run closes and waits for.
+page_source* running_converter = nullptr;
+
+void end_running_converter() {
+  if (running_converter) running_converter->close_and_wait();
+}
+
+void remember_converter(page_source* src) {
+  running_converter = src;
+  set_ending_step(end_running_converter);
+}
+
+void forget_converter(const page_source* src) {
+  if (running_converter != src) return;
+  running_converter = nullptr;
+  set_ending_step(nullptr);
+}
 
 // The command words of a table entry, split on blanks.
 std::vector<std::string> command_words(const char* command) {
@@ -148,8 +173,18 @@ void open_converter(page_source& src, const char* command, const char* name, int
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+  // SIGPIPE as the default, whatever this process was started with: a
+  // converter whose pipe is closed then ends at its next write.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t default_signals;
+  sigemptyset(&default_signals);
+  sigaddset(&default_signals, SIGPIPE);
+  posix_spawnattr_setsigdefault(&attributes, &default_signals);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
   pid_t pid = -1;
-  const int started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  const int started = posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), environ);
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   close(fds[1]);
   if (started != 0) {
@@ -157,6 +192,7 @@ void open_converter(page_source& src, const char* command, const char* name, int
     pnm_fail(224, "opening pipe %s\n", src.command.c_str());
   }
   src.child = pid;
+  remember_converter(&src);
   src.owned = true;
   src.f = fdopen(fds[0], "rb");
   if (!src.f) {
@@ -179,18 +215,20 @@ void open_source(page_source& src, const char* name, int verbose) {
   if (!src.f) pnm_fail(215, "opening file %s\n", name);
 }
 
-// Drains what the converter still writes, closes and checks that it ended
-// well; a failing converter may have delivered a page that only looks whole.
+// The page is complete: closes the input and waits for the converter. A
+// converter whose output ends with the page must have ended well, since a
+// failing one may have delivered a page that only looks whole. One that
+// still writes after the page is cut off (its output is not read to the
+// end, which may never come): closing the pipe ends it, and how it ends
+// then says nothing about the page; nor does a death by SIGPIPE.
 void finish_source(page_source& src) {
-  if (src.child > 0) {
-    char rest[4096];
-    while (std::fread(rest, 1, sizeof rest, src.f) > 0) {
-    }
-  }
   const bool converter = src.child > 0;
+  const bool cut_off = converter && std::getc(src.f) != EOF;
   const int status = src.close_and_wait();
-  if (converter && !(WIFEXITED(status) && WEXITSTATUS(status) == 0))
-    pnm_fail(292, "command failed %s\n", src.command.c_str());
+  if (!converter || cut_off) return;
+  const bool ended_well = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  const bool broken_pipe = WIFSIGNALED(status) && WTERMSIG(status) == SIGPIPE;
+  if (!ended_well && !broken_pipe) pnm_fail(292, "command failed %s\n", src.command.c_str());
 }
 
 // The pixel buffer, grown as data arrive up to the image's full size.

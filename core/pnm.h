@@ -2,8 +2,10 @@
 // from a file, from standard input ("-") or through the conversion command
 // that the file name's suffix picks; raw PGM, PBM and PPM written.
 // Conversion commands run without a shell: the table's command words plus
-// the file name as one argument, their output read through a pipe, and the
-// command waited for; a command that fails ends the run like a bad file.
+// the file name as one argument, their output read through a pipe up to the
+// end of the page, then the pipe closed and the command waited for, on every
+// ending; a command whose output ends with the page must have succeeded, a
+// command that fails ends the run like a bad file.
 #pragma once
 
 #include <cstdio>

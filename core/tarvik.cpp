@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cassert>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -146,7 +145,7 @@ int option_number(const char* text) {
 }
 
 void process_arguments(job_record* job, int argc, char** argv) {
-  assert(job);
+  CHECK_INVARIANT(job);
   if (argc <= 1) {
     out_version(1);
     fatal_exit(0);
@@ -183,7 +182,7 @@ void help() {
 }
 
 void mark_start(job_record* job) {
-  assert(job);
+  CHECK_INVARIANT(job);
   if (!job->verbose) return;
   std::fputc('#', stderr);
   std::fputs(banner, stderr);
@@ -193,7 +192,7 @@ void mark_start(job_record* job) {
 }
 
 void mark_end(job_record* job) {
-  assert(job);
+  CHECK_INVARIANT(job);
   if (!job->verbose) return;
   timeval now{};
   gettimeofday(&now, nullptr);
@@ -221,7 +220,7 @@ int timeval_subtract(timeval* result, timeval* later, timeval* earlier) {
 }
 
 void read_picture(job_record* job) {
-  assert(job);
+  CHECK_INVARIANT(job);
   if (std::strstr(job->input_name, ".pcx"))
     readpcx(job->input_name, &job->page, job->verbose);
   else
@@ -229,7 +228,7 @@ void read_picture(job_record* job) {
 }
 
 void print_output(job_record* job) {
-  assert(job);
+  CHECK_INVARIANT(job);
   for (int n = 0;; ++n) {
     const char* line = getTextLine(n);
     if (!line) break;

@@ -14,8 +14,7 @@ namespace {
 // A direction code outside 1..4 and 7 is a programming error: report it as
 // every impossible state is reported, and stop.
 [[noreturn]] void invalid_direction(unsigned line) {
-  std::fprintf(stderr, "Assertion failed: %s, file %s, line %u\n", "direction is 1, 2, 3, 4 or 7", __FILE__, line);
-  std::abort();
+  assertion_failed("direction is 1, 2, 3, 4 or 7", __FILE__, line);
 }
 
 bool inside(const pixmap* p, int x, int y) { return x >= 0 && y >= 0 && x < p->x && y < p->y; }
@@ -250,8 +249,7 @@ int joined(const pixmap* p, int xa, int ya, int xb, int yb, int cs) {
 void* xrealloc(void* block, std::size_t size) {
   void* resized = std::realloc(block, size);
   if (resized == nullptr && size != 0) {
-    std::fputs("insufficient memory", stderr);
-    fatal_exit(1);
+    out_of_memory();
   }
   return resized;
 }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <initializer_list>
 
+#include "core/fatal.h"
 #include "core/job.h"
 #include "core/unicode.h"
 #include "engine/measures.h"
@@ -30,8 +31,7 @@ struct bounds {
 // the lighter retry at cs + 32 included.
 void check_threshold(int cs) {
   if (cs + RETRY_STEP <= OUTSIDE_GREY) return;
-  std::fprintf(stderr, "Assertion failed: %s, file %s, line %u\n", "cs + 32 <= 248", __FILE__, __LINE__);
-  std::abort();
+  assertion_failed("cs + 32 <= 248", __FILE__, __LINE__);
 }
 
 bool is_mark(charcode modifier) { return modifier != 0 && modifier != ' '; }

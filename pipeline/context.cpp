@@ -52,11 +52,6 @@ constexpr stroke_rule STROKE_RULES[] = {
     {[](const neighbours& x) { return x.n == 'O' && !letter(x.p); }, '1'},
 };
 
-[[noreturn]] void out_of_memory() {
-  std::fprintf(stderr, "insufficient memory\n");
-  fatal_exit(1);
-}
-
 box* data_of(const list_element* e) { return e ? static_cast<box*>(e->data) : nullptr; }
 
 // Boxes that are certain, have nothing to choose from, or stand next to an

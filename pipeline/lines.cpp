@@ -25,10 +25,9 @@ constexpr const char* END_FONT = "</font>";
 constexpr int RED_MAX_WEIGHT = 95;
 constexpr int BLUE_MAX_WEIGHT = 98;
 
-[[noreturn]] void out_of_memory() {
-  std::fprintf(stderr, "insufficient memory\n");
-  fatal_exit(1);
-}
+void* c_realloc(void* block, std::size_t size) { return std::realloc(block, size); }
+
+line_allocator allocate = c_realloc;
 
 // The skew shift dy*y/page_width (truncating); 0 for a page without width.
 int skew_shift(int dy, int y, int page_width) {
@@ -56,7 +55,7 @@ struct line_buffer {
 // Appends a copy of the text as the next string of the list.
 void store_line(list* lines, const char* text) {
   const std::size_t size = std::strlen(text) + 1;
-  char* copy = static_cast<char*>(std::malloc(size));
+  char* copy = static_cast<char*>(allocate(nullptr, size));
   if (!copy) out_of_memory();
   std::memcpy(copy, text, size);
   if (list_app(lines, copy) == 0) return;
@@ -172,18 +171,17 @@ char* append_to_line(char* buffer, const char* text, int* capacity) {
   if (*capacity < 0) *capacity = 0;
   const long long length = block ? static_cast<long long>(std::strlen(block)) : 0;
   const long long needed = length + static_cast<long long>(std::strlen(text)) + 1;
-  while (needed >= *capacity) {
-    char* grown = nullptr;
-    if (*capacity <= INT_MAX - LINE_BUFFER_STEP) {
-      *capacity += LINE_BUFFER_STEP;
-      grown = static_cast<char*>(std::realloc(block, static_cast<std::size_t>(*capacity)));
-      if (!grown) *capacity -= LINE_BUFFER_STEP;
-    }
-    if (!grown) {
-      std::fprintf(stderr, "realloc failed!\n");
-      return block ? block : buffer;
-    }
-    block = grown;
+  // The steps first, then one reallocation: the buffer is valid whenever
+  // the run ends here.
+  int grown = *capacity;
+  while (needed >= grown) {
+    if (grown > INT_MAX - LINE_BUFFER_STEP) out_of_memory();
+    grown += LINE_BUFFER_STEP;
+  }
+  if (grown != *capacity) {
+    block = static_cast<char*>(allocate(block, static_cast<std::size_t>(grown)));
+    if (!block) out_of_memory();
+    *capacity = grown;
   }
   std::memcpy(block + length, text, static_cast<std::size_t>(needed - length));
   return block;
@@ -220,11 +218,8 @@ int get_least_line_indent(list* boxes, int page_width, int dy) {
 void store_boxtree_lines(int mode) {
   job_record* job = JOB;
   line_builder builder{job, mode, 0, 0, 0, {}, 0, 0};
-  builder.buffer.text = static_cast<char*>(std::malloc(LINE_BUFFER_START));
-  if (!builder.buffer.text) {
-    std::fprintf(stderr, "malloc failed!\n");
-    return;
-  }
+  builder.buffer.text = static_cast<char*>(allocate(nullptr, LINE_BUFFER_START));
+  if (!builder.buffer.text) out_of_memory();
   builder.buffer.capacity = LINE_BUFFER_START;
   builder.buffer.text[0] = '\0';
   if (job->verbose & VERBOSE_INFO) std::fprintf(stderr, "# store boxtree to lines ...");
@@ -251,6 +246,12 @@ const char* getTextLine(int n) {
   const list_element* e = JOB->text_lines.first;
   for (int i = 0; e && i < n; i++) e = e->next;
   return e ? static_cast<const char*>(e->data) : nullptr;
+}
+
+line_allocator set_line_allocator(line_allocator a) {
+  const line_allocator old = allocate;
+  allocate = a ? a : c_realloc;
+  return old;
 }
 
 void free_textlines() {

@@ -5,6 +5,8 @@
 // strings are owned by the job's text_lines list until free_textlines.
 #pragma once
 
+#include <cstddef>
+
 #include "core/job.h"
 #include "core/list.h"
 
@@ -20,8 +22,8 @@ void free_textlines();
 
 // Appends text to the zero-terminated buffer of *capacity bytes (no buffer
 // yet when *capacity <= 0), growing it by 512-byte steps; returns the buffer,
-// which may have moved. On failure the text is dropped and the old buffer
-// returned.
+// which may have moved. A buffer that cannot grow ends the run through
+// out_of_memory.
 char* append_to_line(char* buffer, const char* text, int* capacity);
 
 // The median vertical gap m2[i+1] - m3[i] between consecutive table entries
@@ -31,3 +33,10 @@ int calc_median_gap(const text_line_table* t);
 // The smallest skew-corrected left edge x0 + dy*y0/page_width over the boxes
 // that are not spaces or newlines; INT_MAX when there is none.
 int get_least_line_indent(list* boxes, int page_width, int dy);
+
+// What the line buffer and the stored lines are allocated with, with
+// realloc's contract (a null block is a new one); the C library's realloc
+// by default, and again after null. Tests install one that fails. Returns
+// the one before.
+using line_allocator = void* (*)(void* block, std::size_t size);
+line_allocator set_line_allocator(line_allocator a);

@@ -42,8 +42,7 @@ bool is_standard_stream(std::FILE* f) { return f == stdin || f == stdout || f ==
 
 void check_job(const job_record* job) {
   if (job) return;
-  std::fprintf(stderr, "Assertion failed: %s, file %s, line %u\n", "job", __FILE__, __LINE__);
-  std::abort();
+  assertion_failed("job", __FILE__, __LINE__);
 }
 
 // Otsu's threshold when none was given, then the page normalised around it.
@@ -62,8 +61,7 @@ void make_debug_copy(job_record* job) {
   std::free(ppo.p);
   ppo.p = static_cast<unsigned char*>(std::malloc(size ? size : 1));
   if (!ppo.p) {
-    std::fputs("insufficient memory", stderr);
-    fatal_exit(1);
+    out_of_memory();
   }
   copybox(&page, 0, 0, page.x, page.y, &ppo, size);
 }

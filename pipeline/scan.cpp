@@ -28,11 +28,6 @@ struct bounds {
 // largest value instead of wrapping.
 int clamped(std::int64_t sum) { return sum > INT_MAX ? INT_MAX : static_cast<int>(sum); }
 
-[[noreturn]] void out_of_memory() {
-  std::fputs("insufficient memory", stderr);
-  fatal_exit(1);
-}
-
 box* new_page_box(pixmap* page, int x, int y, const bounds& r, int num) {
   box* b = malloc_box(nullptr);
   if (!b) out_of_memory();

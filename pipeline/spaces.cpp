@@ -36,11 +36,6 @@ int mean_line_height(const text_line_table& t) {
   return typical_mean > 7 ? typical_mean : hm;
 }
 
-[[noreturn]] void out_of_memory() {
-  std::fprintf(stderr, "insufficient memory\n");
-  fatal_exit(1);
-}
-
 // A space (' ') or newline ('\n') box before `next`, after `prev`; owned by
 // no one until inserted. Fields the table of the pass does not name stay 0.
 box* make_break_box(charcode c, const box& prev, const box& next, int x0, pixmap* page) {

@@ -6,11 +6,13 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -136,6 +138,83 @@ inline run_result run_program(const std::vector<std::string>& args, const std::s
   }
   r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return r;
+}
+
+struct watched_result {
+  run_result run;
+  bool finished = false;        // ended by itself before the watchdog
+  bool left_processes = false;  // a process it started was there after it ended
+};
+
+// Runs argv[0] like run_program (no input) in a process group of its own and
+// watches it: a run still going after `seconds` is ended with its group. This
+// process is made the reaper of every orphan below it, so a process the
+// program started and did not wait for becomes a child here: one found in
+// the group right after the program ended, running or not yet reaped, was
+// left behind. Everything left is ended and reaped before returning.
+inline watched_result run_watched(const std::vector<std::string>& args, int seconds, const std::string& cwd = "") {
+  prctl(PR_SET_CHILD_SUBREAPER, 1);
+  int out[2], err[2];
+  if (pipe(out) || pipe(err)) std::abort();
+  const pid_t pid = fork();
+  if (pid < 0) std::abort();
+  if (pid == 0) {
+    setpgid(0, 0);
+    if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(127);
+    const int none = open("/dev/null", O_RDONLY);
+    dup2(none, 0);
+    dup2(out[1], 1);
+    dup2(err[1], 2);
+    for (int fd : {none, out[0], out[1], err[0], err[1]}) close(fd);
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  setpgid(pid, pid);
+  close(out[1]);
+  close(err[1]);
+  watched_result w;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  int status = 0;
+  bool out_open = true, err_open = true;
+  // Reads what the streams hold; waits for data at most wait_ms.
+  auto collect = [&](int wait_ms) {
+    pollfd fds[2] = {{out_open ? out[0] : -1, POLLIN, 0}, {err_open ? err[0] : -1, POLLIN, 0}};
+    if (poll(fds, 2, wait_ms) <= 0) return false;
+    char buf[4096];
+    for (int i = 0; i < 2; ++i) {
+      if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+      const ssize_t n = read(fds[i].fd, buf, sizeof buf);
+      if (n > 0) {
+        (i == 0 ? w.run.out : w.run.err).append(buf, std::size_t(n));
+        continue;
+      }
+      (i == 0 ? out_open : err_open) = false;
+    }
+    return true;
+  };
+  while (std::chrono::steady_clock::now() < deadline) {
+    const pid_t ended = waitpid(pid, &status, WNOHANG);
+    if (ended == pid) {
+      w.finished = true;
+      break;
+    }
+    collect(20);
+  }
+  if (w.finished) {
+    int orphan_status = 0;
+    w.left_processes = waitpid(-pid, &orphan_status, WNOHANG) != -1;
+    w.run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  kill(-pid, SIGKILL);
+  for (int reaped = 0; reaped >= 0 || errno == EINTR;) reaped = waitpid(-pid, &status, 0);
+  while ((out_open || err_open) && collect(0)) {
+  }
+  close(out[0]);
+  close(err[0]);
+  return w;
 }
 
 // Runs a tool and stores its standard output in the file target; true when

@@ -191,6 +191,61 @@ TEST(Cli, ReadsAPageAndEndsWithStatusZero) {
   EXPECT_FALSE(std::filesystem::exists(dir.file("PWNED")));
 }
 
+// A debug image whose side a BMP header cannot hold (above 65535 pixels) is
+// skipped with a warning: the text and the status are those of the run
+// without debug images. Both places that write one are reached: the page
+// with text, and a page without ink, which stops before recognition.
+TEST(Cli, DebugImageThatCannotBeABmpIsSkipped) {
+  temp_dir dir;
+  const int width = 65536;
+  // The word page at the left of a page 65536 pixels wide.
+  const std::string word = read_file(word_page);
+  const std::string word_head = "P5\n163 71\n255\n";
+  ASSERT_EQ(word.compare(0, word_head.size(), word_head), 0);
+  std::string wide = "P5\n65536 71\n255\n";
+  for (int y = 0; y < 71; y++)
+    wide += word.substr(word_head.size() + 163 * std::size_t(y), 163) + std::string(width - 163, '\xff');
+  write_file(dir.file("wide.pgm"), wide);
+  write_file(dir.file("blank.pgm"), "P5\n1 65536\n255\n" + std::string(65536, '\xff'));
+  const auto warning = [](const char* image, const char* size) {
+    return std::string("Warning: ") + image + " not written: " + size + " pixels, a BMP holds at most 65535 x 65535\n";
+  };
+  struct row {
+    const char* page;
+    bool text;
+    std::vector<std::string> warnings;
+  };
+  const row rows[] = {
+      {"wide.pgm", true, {warning("out20.bmp", "65536 x 71"), warning("out30.bmp", "65536 x 71")}},
+      {"blank.pgm", false, {warning("out20.bmp", "1 x 65536")}},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.page);
+    const run_result plain = run_tarvik({r.page}, dir.path.string());
+    const run_result debug = run_tarvik({"-v", "32", r.page}, dir.path.string());
+    EXPECT_EQ(plain.status, 0) << plain.err;
+    EXPECT_EQ(debug.status, 0) << debug.err;
+    EXPECT_EQ(debug.out, plain.out);
+    EXPECT_EQ(plain.out.find_first_not_of(" \n") != std::string::npos, r.text) << plain.out;
+    for (const std::string& w : r.warnings) EXPECT_NE(debug.err.find(w), std::string::npos) << debug.err;
+    EXPECT_EQ(debug.err.find("ERROR"), std::string::npos) << debug.err;
+  }
+  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"blank.pgm", "wide.pgm"}));
+}
+
+// cmake --install puts the program in the prefix's bin/, where it runs on
+// its own: without words it prints the banner and the hint line, status 0.
+TEST(Cli, InstallPutsTheProgramInBin) {
+  temp_dir dir;
+  const std::string build_dir = std::filesystem::path(TARVIK_BINARY).parent_path().string();
+  const run_result installed = run_program({"cmake", "--install", build_dir, "--prefix", dir.path.string()});
+  ASSERT_EQ(installed.status, 0) << installed.out << installed.err;
+  const run_result r = run_program({dir.file("bin/tarvik")});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, banner + hint);
+}
+
 namespace {
 
 struct parsed {
@@ -362,4 +417,31 @@ TEST(Cli, HtmlLinesEndWithBreak) {
     EXPECT_TRUE(h[i].ends_with("<br />")) << h[i];
   }
   EXPECT_TRUE(plain.out.ends_with("\n"));
+}
+
+// Every driver operation that takes the job checks that it is given one, in
+// every build type, and reports an empty one as every impossible state is
+// reported.
+TEST(CliDeathTest, EveryJobOperationChecksItHasAJob) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  struct Case {
+    const char* what;
+    void (*call)();
+  };
+  const Case cases[] = {
+      {"process_arguments",
+       [] {
+         char name[] = "tarvik", page[] = "page.pgm";
+         char* argv[] = {name, page, nullptr};
+         process_arguments(nullptr, 2, argv);
+       }},
+      {"mark_start", [] { mark_start(nullptr); }},
+      {"mark_end", [] { mark_end(nullptr); }},
+      {"read_picture", [] { read_picture(nullptr); }},
+      {"print_output", [] { print_output(nullptr); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_DEATH(c.call(), "^Assertion failed: job, file [^,]*core/tarvik\\.cpp, line [0-9]+\n$");
+  }
 }

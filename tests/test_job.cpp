@@ -44,3 +44,11 @@ TEST(Job, FreeReleasesPixelsAndBoxes) {
   EXPECT_EQ(job.boxes.first, nullptr);
   EXPECT_EQ(job.boxes.count, 0);
 }
+
+// Both take the job and check that they are given one, in every build type.
+TEST(JobDeathTest, InitAndFreeCheckTheyHaveAJob) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const char* form = "^Assertion failed: job, file [^,]*core/job\\.cpp, line [0-9]+\n$";
+  EXPECT_DEATH(job_init(nullptr), form);
+  EXPECT_DEATH(job_free(nullptr), form);
+}

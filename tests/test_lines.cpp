@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/box.h"
+#include "core/fatal.h"
 #include "core/job.h"
 #include "core/unicode.h"
 #include "pipeline/lines.h"
@@ -370,6 +371,61 @@ TEST_F(TextLines, GetTextLineRangeAndRelease) {
   EXPECT_EQ(job.text_lines.count, 0);
   EXPECT_EQ(getTextLine(0), nullptr);
   free_textlines();  // releasing an empty list is harmless
+}
+
+namespace {
+
+// Allocations of the line module that succeed before one fails; -1: none fails.
+int allocations_before_failure = -1;
+
+void* fails_after_count(void* block, std::size_t size) {
+  if (allocations_before_failure == 0) return nullptr;
+  if (allocations_before_failure > 0) allocations_before_failure--;
+  return std::realloc(block, size);
+}
+
+}  // namespace
+
+// Every allocation of the build is one of these, in this order: the line
+// buffer, its growth for a piece of 2000 bytes (two steps of 512 to 2048,
+// one reallocation), the copy of the first line at the newline, the copy of
+// the last line. Each that fails ends the run like all exhausted memory: the
+// message and status 1.
+TEST_F(TextLines, FailedAllocationEndsTheRunAsExhaustedMemory) {
+  const fatal_handler old_handler = set_fatal_handler(throw_fatal_error);
+  const line_allocator old_allocator = set_line_allocator(fails_after_count);
+  const std::string long_piece(2000, 'x');
+  box* wide = add_box(PICTURE, 100, 50, 1, 0);
+  add_newline(2);
+  add_box('b', 100, 80, 2);
+  struct Case {
+    const char* what;
+    int before_failure;
+  };
+  const Case cases[] = {{"line buffer", 0}, {"growth", 1}, {"first line copy", 2}, {"last line copy", 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    free_textlines();
+    std::free(wide->object);
+    wide->object = strdup(long_piece.c_str());
+    allocations_before_failure = c.before_failure;
+    testing::internal::CaptureStderr();
+    int status = -1;
+    try {
+      store_boxtree_lines(0);
+    } catch (const fatal_error& e) {
+      status = e.status;
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "insufficient memory");
+    EXPECT_EQ(status, 1);
+  }
+  allocations_before_failure = 4;
+  free_textlines();
+  std::free(wide->object);
+  wide->object = strdup(long_piece.c_str());
+  EXPECT_EQ(build(), (Lines{long_piece, "b"}));
+  set_line_allocator(old_allocator);
+  set_fatal_handler(old_handler);
 }
 
 TEST(LeastLineIndent, SkipsSpaceAndNewlineBoxes) {

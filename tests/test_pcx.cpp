@@ -269,6 +269,15 @@ TEST(Pcx, BadFilesEndTheRunWithTheirMessage) {
       {"1 bit rows too short", with([](header_fields& f) { f.xmax = 8; }), "ERROR pcx L34: bytes per line too small for the width\n"},
       {"8 bit rows too short", with([](header_fields& f) { f.bits = 8; f.xmax = 1; }), "ERROR pcx L34: bytes per line too small for the width\n"},
       {"no bytes per line", with([](header_fields& f) { f.bytes_per_line = 0; }), "ERROR pcx L34: bytes per line too small for the width\n"},
+      // More pixels than an int counts are refused before the page is
+      // allocated; 65536 x 32768 is one more than the largest int. Just
+      // below the limit the reader goes on and meets the file's end.
+      {"46341 x 46341", concat(pcx_header(sized(1, 1, 46341, 46341, 1, 5793)), {0x00}), "ERROR pcx L35: image too large\n"},
+      {"65536 x 32768", concat(pcx_header(sized(1, 1, 65536, 32768, 1, 8192)), {0x00}), "ERROR pcx L35: image too large\n"},
+      {"46340 x 46340", concat(pcx_header(sized(1, 1, 46340, 46340, 1, 5793)), {0x00}),
+       "\nread error x=8 y=0\nERROR pcx L66: pixel data ended early\n"},
+      {"65536 x 32767", concat(pcx_header(sized(1, 1, 65536, 32767, 1, 8192)), {0x00}),
+       "\nread error x=8 y=0\nERROR pcx L66: pixel data ended early\n"},
       {"8 bit shorter than its palette", concat(pcx_header(sized(8, 0, 2, 1, 1, 2)), {1, 2}), "ERROR pcx L47: read palette\n"},
       // 8 x 3 pixels need three bytes; the file ends after two rows.
       {"ends in the pixel data", concat(pcx_header(sized(1, 0, 8, 3, 1, 1)), {0x0F, 0xF0}),
@@ -445,8 +454,6 @@ TEST(Bmp, RefusesWhatTheHeaderCannotHoldAndFailedOpens) {
       {0, 1, refused},
       {1, 0, refused},
       {-3, 2, refused},
-      {65536, 1, refused},
-      {1, 65536, refused},
       {1, 1, " error opening file\nERROR pcx L119: open\n"},
   };
   for (const auto& c : cases) {
@@ -460,6 +467,42 @@ TEST(Bmp, RefusesWhatTheHeaderCannotHoldAndFailedOpens) {
     EXPECT_THROW(writebmp(name.c_str(), p, 0), fatal_error);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message);
     EXPECT_FALSE(fs::exists(dir.file("r.bmp")));
+  }
+}
+
+// The header holds 16-bit sides: an image wider or taller than 65535 pixels
+// is not written and the run goes on; 65535 still fits.
+TEST(Bmp, SidesAbove65535AreSkippedWithAWarning) {
+  temp_dir dir;
+  fatal_throws guard;
+  struct case_ {
+    int x, y;
+    bool written;
+  } cases[] = {{65535, 1, true}, {65536, 1, false}, {1, 65535, true}, {1, 65536, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x << " x " << c.y);
+    const std::string name = dir.file("wide.bmp");
+    fs::remove(name);
+    std::vector<unsigned char> pixels(static_cast<std::size_t>(c.x) * c.y, 0xC0);
+    pixmap p;
+    p.p = pixels.data();
+    p.x = c.x;
+    p.y = c.y;
+    testing::internal::CaptureStderr();
+    writebmp(name.c_str(), p, 0);
+    const std::string err = testing::internal::GetCapturedStderr();
+    if (!c.written) {
+      EXPECT_EQ(err, "Warning: " + name + " not written: " + std::to_string(c.x) + " x " + std::to_string(c.y) +
+                         " pixels, a BMP holds at most 65535 x 65535\n");
+      EXPECT_FALSE(fs::exists(name));
+      continue;
+    }
+    EXPECT_EQ(err, "");
+    const bytes file = read_file(name);
+    const std::size_t row = (static_cast<std::size_t>(c.x) + 3) / 4 * 4;
+    ASSERT_EQ(file.size(), 1078 + row * c.y);
+    EXPECT_EQ(le32(file, 18), static_cast<unsigned>(c.x));
+    EXPECT_EQ(le32(file, 22), static_cast<unsigned>(c.y));
   }
 }
 
@@ -525,6 +568,8 @@ TEST(Pcx, ProgramEndsOnDamagedFiles) {
       {"cut24.pcx", bytes(rgb.begin(), rgb.end() - 500), "ERROR pcx L66: pixel data ended early\n"},
       {"body.pcx", garbage_body, "ERROR pcx L66: pixel data ended early\n"},
       {"text.pcx", bytes(200, 'x'), "ERROR pcx L28: no ZSoft sign\n"},
+      {"huge.pcx", concat(pcx_header(sized(1, 1, 46341, 46341, 1, 5793)), bytes(4096, 0xFF)),
+       "ERROR pcx L35: image too large\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

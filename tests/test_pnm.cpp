@@ -432,6 +432,80 @@ TEST(PnmConverters, FailingConvertersAreErrors) {
 
 namespace {
 
+// Generous: each run here takes well under a second once it stops on time.
+constexpr int WATCHDOG_SECONDS = 120;
+
+// One word, drawn large by the PostScript converter; the program reads it.
+const std::string page_ps =
+    "%!PS-Adobe-3.0\n%%BoundingBox: 0 0 300 100\n/Helvetica findfont 48 scalefont setfont\n"
+    "20 30 moveto (page) show\nshowpage\n";
+
+}  // namespace
+
+// Once the page is read, the converter's output is not read on: closing the
+// pipe ends the converter and it is waited for. A PostScript program that
+// shows empty pages for ever, and a compressed page followed by zeros that
+// would take minutes to read (4000 bzip2 streams of 45 MB each), give the
+// text of their page, status 0, and leave no converter running.
+TEST(PnmConverters, OutputAfterThePageIsNotRead) {
+  temp_dir dir;
+  write_file(dir.file("page.ps"), page_ps);
+  write_file(dir.file("loop.ps"), page_ps + "{showpage} loop\n");
+  ASSERT_TRUE(run_to_file({"pstopnm", "-stdout", "-portrait", "-pgm", dir.file("page.ps")}, dir.file("page.pgm")));
+  const run_result page_bz2 = run_program({"bzip2", "-c", dir.file("page.pgm")});
+  const run_result zeros_bz2 = run_program({"bzip2", "-c"}, std::string(45000000, '\0'));
+  ASSERT_EQ(page_bz2.status, 0);
+  ASSERT_EQ(zeros_bz2.status, 0);
+  std::string trailing = page_bz2.out;
+  for (int i = 0; i < 4000; i++) trailing += zeros_bz2.out;
+  write_file(dir.file("zeros.pgm.bz2"), trailing);
+
+  for (const char* name : {"page.ps", "loop.ps", "page.pgm", "zeros.pgm.bz2"}) {
+    SCOPED_TRACE(name);
+    const watched_result got = run_watched({TARVIK_BINARY, name}, WATCHDOG_SECONDS, dir.path.string());
+    ASSERT_TRUE(got.finished) << "still running after " << WATCHDOG_SECONDS << " s";
+    EXPECT_FALSE(got.left_processes);
+    EXPECT_EQ(got.run.status, 0) << got.run.err;
+    EXPECT_EQ(got.run.out, "page\n");
+    EXPECT_EQ(got.run.err.find("ERROR"), std::string::npos) << got.run.err;
+  }
+}
+
+// An early ending closes the converter's pipe and waits for the converter
+// too: pages refused at their header while the converter still has
+// megabytes to write leave no converter behind.
+TEST(PnmConverters, NoConverterOutlivesAFatalEnding) {
+  temp_dir dir;
+  const std::string zeros(16000000, '\0');
+  struct row {
+    const char* name;
+    std::vector<std::string> packer;
+    std::string header;
+    std::string err;
+  };
+  const row rows[] = {
+      {"empty.pgm.gz", {"gzip", "-c"}, "P5 0 0 255\n", "\nERROR pnm L256: width or height 0\n"},
+      {"huge.pgm.bz2", {"bzip2", "-c"}, "P5 65536 65536 255\n", "\nERROR pnm L257: image too large\n"},
+      {"deep.pgm.gz", {"gzip", "-c"}, "P5 4 4 256\n", "\nERROR pnm L250: nc >= 256\n"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    const run_result packed = run_program(r.packer, r.header + zeros);
+    ASSERT_EQ(packed.status, 0);
+    write_file(dir.file(r.name), packed.out);
+    const watched_result got = run_watched({TARVIK_BINARY, r.name}, WATCHDOG_SECONDS, dir.path.string());
+    ASSERT_TRUE(got.finished) << "still running after " << WATCHDOG_SECONDS << " s";
+    EXPECT_FALSE(got.left_processes);
+    EXPECT_EQ(got.run.status, 1);
+    EXPECT_EQ(got.run.out, "");
+    EXPECT_EQ(got.run.err, r.err);
+  }
+}
+
+namespace {
+
+// A pixmap over a copy of the bytes, released at the end.namespace {
+
 // A pixmap over a copy of the bytes, released at the end.
 struct test_pixmap {
   pixmap p{};
