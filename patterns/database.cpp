@@ -103,13 +103,17 @@ list_line parse_list_line(const char* line) {
   return parsed;
 }
 
-// A pattern file must lie in the database directory itself: no path
-// separator, not "." or "..", and not empty. A leading "-" is refused too,
-// so the name can never read as an option of a conversion command.
+// A pattern file must lie in the database directory or below it: not
+// empty, not absolute, no ".." component. A leading "-" is refused too, so
+// the name can never read as an option of a conversion command.
 bool safe_file_name(const std::string& name) {
-  if (name.empty() || name == "." || name == "..") return false;
-  if (name.find('/') != std::string::npos) return false;
-  return name[0] != '-';
+  if (name.empty() || name[0] == '/' || name[0] == '-') return false;
+  for (std::size_t start = 0; start <= name.size();) {
+    const std::size_t end = std::min(name.find('/', start), name.size());
+    if (name.compare(start, end - start, "..") == 0) return false;
+    start = end + 1;
+  }
+  return true;
 }
 
 [[noreturn]] void refuse_file_name(const std::string& name) {
