@@ -4,8 +4,10 @@
 // program teaching, storing and reusing patterns.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -535,4 +537,24 @@ TEST(DatabaseStore, AppendsOneLineAndOneImagePerPattern) {
   testing::internal::CaptureStderr();
   EXPECT_EQ(store_db(&db.page.box_at(0)), 1);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), " could not access " + missing + "db.lst\n");
+}
+
+TEST(DatabaseStore, NeverOverwritesAnImage) {
+  // Every name the store can try (the current second and the 999 after it)
+  // is taken, with room for the test to start late.
+  db_job db;
+  db.page.fill(10, 10, 12, 14);
+  box* b = db.page.add_box(10, 10, 12, 14, 'a');
+  const unsigned long first = static_cast<unsigned long>(std::time(nullptr));
+  for (unsigned long s = first; s < first + 1100; s++) db.file("db_" + std::to_string(s) + ".pbm", "kept");
+  const std::vector<std::string> before = db.dir.entries();
+
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(store_db(b), 3);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), " no free image name in " + db.path + ", pattern not stored\n");
+  EXPECT_EQ(test_support::read_file(db.path + "db.lst"), "");
+  std::vector<std::string> after = db.dir.entries();
+  after.erase(std::remove(after.begin(), after.end(), "db.lst"), after.end());
+  EXPECT_EQ(after, before);
+  for (const std::string& name : after) EXPECT_EQ(test_support::read_file(db.path + name), "kept") << name;
 }
