@@ -11,6 +11,12 @@ constexpr int EMPTY_THRESHOLD = 160;
 constexpr int INK_BAND = 150;    // ink lands in 0..149
 constexpr int PAPER_BAND = 80;   // paper lands in 176..255
 constexpr int LIGHT_FROM = 128;  // without contrast: 128 and above is paper
+// The paper class must be lighter than the ink class by at least this many
+// grey values on average, else the window holds no ink, only noise. A blank
+// sheet with scanner noise differs by a few values, the faintest committed
+// page with text by 155 (pure black and white pages by 255); 24 leaves
+// faint text (light grey on white) well above it.
+constexpr int CLEAR_MARGIN = 24;
 
 std::int64_t offset(int stride, int x, int y) {
   return std::int64_t{x} + std::int64_t{y} * std::int64_t{stride};
@@ -23,17 +29,53 @@ struct grey_range {
   int gmax = 0;
 };
 
-// Smallest and largest grey of the window without its one-pixel edge ring.
-grey_range interior_range(const unsigned char* image, int stride, int x0, int y0, int width, int height) {
-  grey_range r;
+// The greys of the window without its one-pixel edge ring.
+struct interior_greys {
+  grey_range range;
+  std::int64_t count[GREYS] = {};
+};
+
+interior_greys interior_of(const unsigned char* image, int stride, int x0, int y0, int width, int height) {
+  interior_greys in;
+  grey_range& r = in.range;
   for (int y = y0 + 1; y <= y0 + height - 2; y++) {
     for (int x = x0 + 1; x <= x0 + width - 2; x++) {
       const int v = image[offset(stride, x, y)];
+      in.count[v]++;
       if (v > r.gmax) r.gmax = v;
       if (v < r.gmin) r.gmin = v;
     }
   }
-  return r;
+  return in;
+}
+
+struct grey_class {
+  std::int64_t n = 0;
+  double sum = 0.0;
+  double mean() const { return sum / static_cast<double>(n); }
+};
+
+// Ink (grey <= t) and paper (grey > t) classes of the interior; both are
+// non-empty for a window that is not flat, once t lies in gmin..gmax-1.
+bool clear_contrast(const interior_greys& in, int t) {
+  grey_class ink, paper;
+  for (int v = 0; v < GREYS; v++) {
+    grey_class& c = v <= t ? ink : paper;
+    c.n += in.count[v];
+    c.sum += static_cast<double>(v) * static_cast<double>(in.count[v]);
+  }
+  if (ink.n == 0 || paper.n == 0) return false;
+  return paper.mean() - ink.mean() >= CLEAR_MARGIN;
+}
+
+// Light or dark as a whole: the mean grey of the interior.
+bool light_on_average(const interior_greys& in) {
+  grey_class all;
+  for (int v = 0; v < GREYS; v++) {
+    all.n += in.count[v];
+    all.sum += static_cast<double>(v) * static_cast<double>(in.count[v]);
+  }
+  return all.n > 0 && all.mean() >= LIGHT_FROM;
 }
 
 // The contrast stretch around t for a window whose interior spans r.
@@ -101,19 +143,26 @@ int otsu(const unsigned char* image, int /*rows*/, int stride, int x0, int y0, i
 int thresholding(unsigned char* image, int /*rows*/, int stride, int x0, int y0, int width, int height,
                  int threshold) {
   if (!image) return threshold;
-  const grey_range r = interior_range(image, stride, x0, y0, width, height);
+  const interior_greys in = interior_of(image, stride, x0, y0, width, height);
+  const grey_range r = in.range;
   int t = threshold;
   if (t < r.gmin || t >= r.gmax) {
     t = (r.gmin + r.gmax) / 2;
     std::fprintf(stderr, "# thresholdValue out of range %d..%d, reset to %d\n", r.gmin, r.gmax, t);
   }
   const bool flat = r.gmin >= r.gmax;
+  // Noise without ink: the whole window becomes one grey, paper on a light
+  // sheet (a faint blank page then has no shapes at all).
+  const bool noise = !flat && !clear_contrast(in, t);
+  const int noise_grey = light_on_average(in) ? 255 : 0;
+  auto mapped = [&](int v) {
+    if (flat) return split(v);
+    if (noise) return noise_grey;
+    return stretched(v, t, r);
+  };
   for (int y = y0; y < y0 + height; y++) {
     unsigned char* row = image + offset(stride, x0, y);
-    for (int dx = 0; dx < width; dx++) {
-      const int v = row[dx];
-      row[dx] = static_cast<unsigned char>(flat ? split(v) : stretched(v, t, r));
-    }
+    for (int dx = 0; dx < width; dx++) row[dx] = static_cast<unsigned char>(mapped(row[dx]));
   }
   return t;
 }

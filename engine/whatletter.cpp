@@ -55,22 +55,22 @@ bool is_ink(const pixmap* p, int cs, int x, int y) { return pixel(p, x, y) < cs;
 // body, else the first ink pixel with an ink neighbour right or below,
 // searched from the bottom row up and from the middle column outwards (off
 // an accent mark).
+// The i-th column of the seed search: mid, mid + 1, mid - 1, mid + 2, ...
+int search_column(int mid, int i) { return i % 2 ? mid + (i + 1) / 2 : mid - i / 2; }
+
 void find_seed(const box* b, const pixmap* page, int cs, const bounds& w, int& sx, int& sy) {
   const bool inside = sx >= w.x0 && sx <= w.x1 && sy >= w.y0 && sy <= w.y1;
   if (inside && is_ink(page, cs, sx, sy) && b->dots <= 0) return;
   const int mid = (w.x0 + w.x1) / 2;
+  const int columns = 2 * (w.x1 - w.x0) + 1;  // enough to reach both sides from mid
   for (int y = w.y1; y >= w.y0; y--) {
-    for (int k = 0;; k++) {
-      const int right = mid + k, left = mid - k;
-      const bool right_in = right <= w.x1, left_in = left >= w.x0;
-      if (!right_in && !left_in) break;
-      for (int x : {right, left}) {
-        if (x < w.x0 || x > w.x1 || (k == 0 && x == left)) continue;
-        if (is_ink(page, cs, x, y) && (is_ink(page, cs, x + 1, y) || is_ink(page, cs, x, y + 1))) {
-          sx = x;
-          sy = y;
-          return;
-        }
+    for (int i = 0; i < columns; i++) {
+      const int x = search_column(mid, i);
+      if (x < w.x0 || x > w.x1) continue;
+      if (is_ink(page, cs, x, y) && (is_ink(page, cs, x + 1, y) || is_ink(page, cs, x, y + 1))) {
+        sx = x;
+        sy = y;
+        return;
       }
     }
   }

@@ -103,13 +103,17 @@ list_line parse_list_line(const char* line) {
   return parsed;
 }
 
-// A pattern file must lie in the database directory itself: no path
-// separator, not "." or "..", and not empty. A leading "-" is refused too,
-// so the name can never read as an option of a conversion command.
+// A pattern file must lie in the database directory or below it: not
+// empty, not absolute, no ".." component. A leading "-" is refused too, so
+// the name can never read as an option of a conversion command.
 bool safe_file_name(const std::string& name) {
-  if (name.empty() || name == "." || name == "..") return false;
-  if (name.find('/') != std::string::npos) return false;
-  return name[0] != '-';
+  if (name.empty() || name[0] == '/' || name[0] == '-') return false;
+  for (std::size_t start = 0; start <= name.size();) {
+    const std::size_t end = std::min(name.find('/', start), name.size());
+    if (name.compare(start, end - start, "..") == 0) return false;
+    start = end + 1;
+  }
+  return true;
 }
 
 [[noreturn]] void refuse_file_name(const std::string& name) {
@@ -147,23 +151,20 @@ bool one_character_code(charcode c) { return (c >= '0' && c <= '9') || (c >= 'A'
 
 // "db_%lu.pbm" with the current second, or a later second when a file of
 // that name exists already; the name is claimed by creating the file, so
-// two patterns stored within one second never share an image.
+// two patterns stored within one second never share an image. Empty when
+// every name tried exists: no image is ever overwritten.
 std::string claim_image_name(const std::string& dir) {
   const unsigned long now = static_cast<unsigned long>(std::time(nullptr));
-  std::string name;
   for (int i = 0; i < NAME_TRIES; i++) {
     char buf[40];
     std::snprintf(buf, sizeof buf, "db_%lu.pbm", now + static_cast<unsigned long>(i));
-    name = buf;
+    const std::string name = buf;
     errno = 0;
     std::FILE* f = std::fopen((dir + name).c_str(), "wbx");
-    if (f) {
-      std::fclose(f);
-      return name;
-    }
-    if (errno != EEXIST) break;  // the writer reports what is wrong
+    if (f) std::fclose(f);
+    if (f || errno != EEXIST) return name;  // a name that cannot be created: the writer reports why
   }
-  return name;
+  return "";
 }
 
 int write_list_line(std::FILE* lst, const std::string& name, const box* b) {
@@ -275,6 +276,10 @@ int store_db(box* b) {
     return 1;
   }
   const std::string name = claim_image_name(dir);
+  if (name.empty()) {
+    std::fprintf(stderr, " no free image name in %s, pattern not stored\n", dir.c_str());
+    return 3;
+  }
   const std::string image_path = dir + name;
   if (JOB->verbose) std::fprintf(stderr, "add file %s to database", name.c_str());
 

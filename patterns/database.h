@@ -20,7 +20,8 @@
 int load_db();
 
 // Appends the box to the database on disk: a new image file and a db.lst
-// line. 0 stored; 1 db.lst not writable; 2 no memory; -1 the copy failed.
+// line. 0 stored; 1 db.lst not writable; 2 no memory; -1 the copy failed;
+// 3 every image name tried exists (nothing is overwritten or appended).
 int store_db(box* b);
 
 // Difference of a pattern box (on its pixmap p1) and a box (on p2), sampled

@@ -4,8 +4,10 @@
 // program teaching, storing and reusing patterns.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -138,7 +140,6 @@ TEST(DatabaseLoad, BadLinesEndTheRunWithAMessage) {
       {"p.pbm\n", "\nERROR pnm L215: opening file DIR/p.pbm\n\n"},           // the line end is in the name
       {"db.lst a\n", "\nERROR pnm L229: first byte should be P in PNM-files\n"},  // not an image
       {"../p.pbm a\n", "refused file name ../p.pbm\n"},
-      {"sub/p.pbm a\n", "refused file name sub/p.pbm\n"},
       {"/etc/passwd a\n", "refused file name /etc/passwd\n"},
       {".. a\n", "refused file name ..\n"},
       {"-p.pbm a\n", "refused file name -p.pbm\n"},
@@ -158,6 +159,58 @@ TEST(DatabaseLoad, BadLinesEndTheRunWithAMessage) {
     if (message.rfind("refused", 0) == 0) {
       EXPECT_NE(err.find("\nERROR database L"), std::string::npos) << err;
     }
+  }
+}
+
+TEST(DatabaseLoad, NamesBelowTheFolderAreReadEscapingOnesRefused) {
+  // Every accepted name below leads to a 3x5 image in the folder or under
+  // it; a refused name ends the run before any file is opened.
+  struct name_case {
+    const char* name;
+    bool accepted;
+  } cases[] = {
+      {"p.pbm", true},
+      {"sub/p.pbm", true},
+      {"sub/deeper/p.pbm", true},
+      {"./p.pbm", true},
+      {"sub//p.pbm", true},
+      {"..p.pbm", true},  // two dots that start a name are no parent step
+      {"sub/..p.pbm", true},
+      {"p.pbm..", true},
+      {"", false},
+      {"/p.pbm", false},
+      {"..", false},
+      {"../p.pbm", false},
+      {"sub/../p.pbm", false},
+      {"sub/..", false},
+      {"./../p.pbm", false},
+      {"sub/../../p.pbm", false},
+      {"-p.pbm", false},
+      {"-", false},
+  };
+  for (const auto& t : cases) {
+    SCOPED_TRACE(t.name);
+    db_job db;
+    std::filesystem::create_directories(db.path + "sub/deeper");
+    for (const char* f : {"p.pbm", "sub/p.pbm", "sub/deeper/p.pbm", "..p.pbm", "sub/..p.pbm", "p.pbm.."})
+      db.file(f, solid_pbm(3, 5));
+    db.file("db.lst", std::string(t.name) + " a\n");
+    testing::internal::CaptureStderr();
+    bool ended = false;
+    try {
+      EXPECT_EQ(load_db(), 0);
+    } catch (const fatal_error&) {
+      ended = true;
+    }
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(ended, !t.accepted) << err;
+    EXPECT_EQ(err.find("refused file name") == std::string::npos, t.accepted) << err;
+    if (!t.accepted) continue;
+    const std::vector<box*> loaded = patterns_of(db.page.job);
+    ASSERT_EQ(loaded.size(), 1u);
+    EXPECT_EQ(loaded[0]->c, 'a');
+    EXPECT_EQ(loaded[0]->x1, 2);
+    EXPECT_EQ(loaded[0]->y1, 4);
   }
 }
 
@@ -414,6 +467,42 @@ TEST(DatabaseEndToEnd, EscapingFileNameIsRefused) {
   EXPECT_NE(r.err.find("refused file name ../outside.pbm\n"), std::string::npos) << r.err;
 }
 
+// -m 2: the rule engine leaves this zigzag unnamed; only the pattern in
+// the subfolder can name it.
+TEST(DatabaseEndToEnd, PatternInASubfolderIsRead) {
+  const std::vector<std::string> zigzag = {
+      "##########..", "##########..", "........##..", "........##..", "..##########", "..##########",
+      "..##........", "..##........", "############", "############", "..........##", "..........##",
+  };
+  std::string page_pbm = "P1\n40 30\n", pattern_pbm = "P1\n12 12\n";
+  for (int y = 0; y < 30; y++) {
+    for (int x = 0; x < 40; x++) {
+      const bool on = y >= 8 && y < 20 && x >= 10 && x < 22 && zigzag[y - 8][x - 10] == '#';
+      page_pbm += on ? '1' : '0';
+    }
+    page_pbm += '\n';
+  }
+  for (const std::string& row : zigzag) {
+    for (char c : row) pattern_pbm += c == '#' ? '1' : '0';
+    pattern_pbm += '\n';
+  }
+  temp_dir dir;
+  const std::string db = dir.file("db") + "/";
+  std::filesystem::create_directories(db + "sub");
+  const std::string page = dir.file("page.pbm");
+  test_support::write_file(page, page_pbm);
+  test_support::write_file(db + "sub/x.pbm", pattern_pbm);
+  test_support::write_file(db + "db.lst", "sub/x.pbm x\n");
+
+  auto r = tarvik({page}, "");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "_\n");  // the rules alone
+  r = tarvik({"-m", "2", "-p", db, page}, "");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "x\n");
+  EXPECT_EQ(r.err.find("ERROR"), std::string::npos) << r.err;
+}
+
 TEST(DatabaseStore, AppendsOneLineAndOneImagePerPattern) {
   db_job db;
   db.page.fill(10, 10, 12, 14);
@@ -448,4 +537,24 @@ TEST(DatabaseStore, AppendsOneLineAndOneImagePerPattern) {
   testing::internal::CaptureStderr();
   EXPECT_EQ(store_db(&db.page.box_at(0)), 1);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), " could not access " + missing + "db.lst\n");
+}
+
+TEST(DatabaseStore, NeverOverwritesAnImage) {
+  // Every name the store can try (the current second and the 999 after it)
+  // is taken, with room for the test to start late.
+  db_job db;
+  db.page.fill(10, 10, 12, 14);
+  box* b = db.page.add_box(10, 10, 12, 14, 'a');
+  const unsigned long first = static_cast<unsigned long>(std::time(nullptr));
+  for (unsigned long s = first; s < first + 1100; s++) db.file("db_" + std::to_string(s) + ".pbm", "kept");
+  const std::vector<std::string> before = db.dir.entries();
+
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(store_db(b), 3);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), " no free image name in " + db.path + ", pattern not stored\n");
+  EXPECT_EQ(test_support::read_file(db.path + "db.lst"), "");
+  std::vector<std::string> after = db.dir.entries();
+  after.erase(std::remove(after.begin(), after.end(), "db.lst"), after.end());
+  EXPECT_EQ(after, before);
+  for (const std::string& name : after) EXPECT_EQ(test_support::read_file(db.path + name), "kept") << name;
 }

@@ -34,3 +34,5 @@ void replay(const char* folder, void (*entry)(const std::uint8_t*, std::size_t))
 TEST(FuzzRegressions, PnmInputs) { replay("pnm", fuzz_pnm_bytes); }
 TEST(FuzzRegressions, PcxInputs) { replay("pcx", fuzz_pcx_bytes); }
 TEST(FuzzRegressions, PageInputs) { replay("page", fuzz_page_bytes); }
+TEST(FuzzRegressions, SmallPageInputs) { replay("small_page", fuzz_small_page_bytes); }
+TEST(FuzzRegressions, DbInputs) { replay("db", fuzz_db_bytes); }

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "core/otsu.h"
+#include "pipeline/pgm2asc.h"
+#include "pipeline_page.h"
+#include "tests/run_support.h"
 
 namespace {
 
@@ -203,4 +207,87 @@ TEST(Thresholding, BlankPageThroughOtsuStaysPaper) {
   testing::internal::GetCapturedStderr();
   EXPECT_EQ(t, 1);
   EXPECT_EQ(page, repeated(20 * 10, 255));
+}
+
+TEST(Thresholding, NoiseWithoutClearContrastBecomesOneGrey) {
+  // 4x3 windows: the interior is the two pixels of the middle row. Ink is
+  // the class at or below the threshold, paper the class above; paper must
+  // be lighter by 24 on average, else the window is noise and one grey.
+  struct noise_case {
+    const char* name;
+    bytes window;
+    int threshold;
+    int used;
+    const char* message;
+    bytes expected;
+  };
+  const bytes white = repeated(12, 255);
+  const noise_case cases[] = {
+      {"classes 232 and 255 differ by 23: paper", {255, 255, 255, 255, 255, 232, 255, 255, 255, 255, 255, 255}, 232, 232,
+       "", white},
+      // ink 231 -> 0; paper 255 -> 255, the edge's 240 -> 255-15*80/25 = 207
+      {"classes 231 and 255 differ by 24: stretched", {240, 255, 255, 255, 255, 231, 255, 255, 255, 255, 255, 255},
+       231, 231, "", {207, 255, 255, 255, 255, 0, 255, 255, 255, 255, 255, 255}},
+      {"noise 248..255 reset to 251: paper", {255, 255, 255, 255, 255, 248, 255, 255, 255, 255, 255, 255}, 160, 251,
+       "# thresholdValue out of range 248..255, reset to 251\n", white},
+      {"a dark edge pixel of a noisy sheet: paper too", {0, 255, 255, 0, 255, 240, 250, 255, 255, 255, 255, 255}, 240,
+       240, "", white},
+      {"dark noise 0 and 10: ink", {0, 255, 255, 0, 255, 0, 10, 255, 255, 255, 255, 255}, 0, 0, "",
+       repeated(12, 0)},
+  };
+  for (const noise_case& c : cases) {
+    bytes buffer = in_buffer(c.window, 4, 3);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(thresholding(buffer.data(), 5, 6, 1, 1, 4, 3, c.threshold), c.used) << c.name;
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message) << c.name;
+    EXPECT_EQ(window_of(buffer, 4, 3), c.expected) << c.name;
+    expect_frame_untouched(buffer, 4, 3);
+  }
+}
+
+namespace {
+
+// A white sheet with scanner noise: greys 248..255 from a fixed sequence.
+bytes faint_blank_sheet(int width, int height) {
+  bytes page(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+  unsigned state = 12345;
+  for (unsigned char& v : page) {
+    state = state * 1103515245u + 12345u;
+    v = static_cast<unsigned char>(248 + (state >> 16) % 8);
+  }
+  return page;
+}
+
+}  // namespace
+
+TEST(Thresholding, FaintBlankSheetHasNoShapes) {
+  const int w = 120, h = 90;
+  const bytes sheet = faint_blank_sheet(w, h);
+
+  // The threshold and the normalisation leave no ink at all.
+  bytes page = sheet;
+  testing::internal::CaptureStderr();
+  const int t = otsu(page.data(), h, w, 0, 0, w, h, 0);
+  thresholding(page.data(), h, w, 0, 0, w, h, t);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(page, repeated(page.size(), 255));
+
+  // The pipeline finds no box.
+  pipeline_test::page_job job(w, h);
+  std::copy(sheet.begin(), sheet.end(), job.job.page.p);
+  job.job.cs = 0;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(pgm2asc(&job.job), 1);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "# no boxes found - stopped\n");
+  EXPECT_EQ(job.job.numC, 0);
+
+  // The program prints nothing and succeeds.
+  test_support::temp_dir dir;
+  const std::string path = dir.file("faint.pgm");
+  test_support::write_file(path, "P5\n" + std::to_string(w) + " " + std::to_string(h) + "\n255\n" +
+                                     std::string(sheet.begin(), sheet.end()));
+  const test_support::run_result r = test_support::run_program({TARVIK_BINARY, "-f", "UTF8", path});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "# no boxes found - stopped\n");
 }
