@@ -1,5 +1,6 @@
 #include "core/otsu.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 
@@ -39,12 +40,14 @@ interior_greys interior_of(const unsigned char* image, int stride, int x0, int y
   interior_greys in;
   grey_range& r = in.range;
   for (int y = y0 + 1; y <= y0 + height - 2; y++) {
-    for (int x = x0 + 1; x <= x0 + width - 2; x++) {
-      const int v = image[offset(stride, x, y)];
-      in.count[v]++;
-      if (v > r.gmax) r.gmax = v;
-      if (v < r.gmin) r.gmin = v;
-    }
+    const unsigned char* row = image + offset(stride, 0, y);
+    for (int x = x0 + 1; x <= x0 + width - 2; x++) in.count[row[x]]++;
+  }
+  // The range from the counts: one pass over 256 values, not a test per pixel.
+  for (int v = 0; v < GREYS; v++) {
+    if (in.count[v] == 0) continue;
+    r.gmin = std::min(r.gmin, v);
+    r.gmax = std::max(r.gmax, v);
   }
   return in;
 }
@@ -160,9 +163,12 @@ int thresholding(unsigned char* image, int /*rows*/, int stride, int x0, int y0,
     if (noise) return noise_grey;
     return stretched(v, t, r);
   };
+  // Each grey maps to one grey: compute the 256 results once, then look them up.
+  unsigned char table[GREYS];
+  for (int v = 0; v < GREYS; v++) table[v] = static_cast<unsigned char>(mapped(v));
   for (int y = y0; y < y0 + height; y++) {
     unsigned char* row = image + offset(stride, x0, y);
-    for (int dx = 0; dx < width; dx++) row[dx] = static_cast<unsigned char>(mapped(row[dx]));
+    for (int dx = 0; dx < width; dx++) row[dx] = table[row[dx]];
   }
   return t;
 }
