@@ -177,7 +177,8 @@ void expect_drawn(const drawn_case& t) {
 // A 5 x 6 u (rows 20..25) that no other block of the family reads; its
 // own rules cost it nothing. Below the base line (low) it loses 2 per
 // cent, with a mark above 1 per cent, with both 100 x 98/100 x 99/100;
-// reaching the capitals' half makes it U.
+// reaching the capitals' half makes it U, also when only the lifted top
+// reaches it.
 TEST(Ocr0p3, UWeights) {
   const picture u = {"#...#", "#...#", "#...#", "#...#", "#...#", ".###."};
   const rows plain{14, 20, 25, 31};  // high 0 (40 > 34), low 0 (50 < 56)
@@ -189,6 +190,12 @@ TEST(Ocr0p3, UWeights) {
       {"mark above", u, plain, 1, {{'u', 99}}, 'u'},
       {"low with a mark above", u, low, 1, {{'u', 97}}, 'u'},
       {"high", u, high, 0, {{'U', 100}}, 'U'},
+      // Sitting below the base line by less than half the descender depth,
+      // it is judged as if lifted by y1 - m3 = 2: 2 (20 - 2) <= 14 + 22.
+      {"lifted", u, {14, 22, 23, 28}, 0, {{'U', 100}}, 'U'},
+      {"lifted one row short", u, {13, 22, 23, 28}, 0, {{'u', 100}}, 'u'},
+      {"top on the small-letter top", u, {16, 20, 23, 28}, 0, {{'u', 100}}, 'u'},
+      {"low, not lifted", u, {10, 22, 21, 28}, 0, {{'u', 98}}, 'u'},  // 2 (20 - 4) <= 32
   };
   for (const auto& t : cases) expect_drawn(t);
 }
