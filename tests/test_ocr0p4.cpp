@@ -255,4 +255,37 @@ TEST(Ocr0p4, GWeights) {
   }
 }
 
+struct drawn_letter {
+  const char* what;
+  picture shape;
+  int line[4];  // m1..m4
+  charcode letter;
+  int weight;
+};
+
+// A drawn S, 7 x 10 (rows 20..29): three strokes down the middle column,
+// the middle one on row 4. It passes the s rules at 100; reaching the
+// capitals' half it is S, which wants ink right below the top stroke on the
+// right (the top terminal): without it x 90/100.
+TEST(Ocr0p4, DrawnSWeights) {
+  const picture ess = {".#####.", "#.....#", "#......", "#......", ".#####.",
+                       "......#", "......#", "......#", "#.....#", ".#####."};
+  picture no_terminal = ess;
+  no_terminal[1] = "#......";
+  const std::vector<drawn_letter> cases = {
+      {"small", ess, {14, 20, 29, 35}, 's', 100},
+      {"capital", ess, {16, 24, 29, 35}, 'S', 100},
+      {"capital without its top terminal", no_terminal, {16, 24, 29, 35}, 'S', 90},
+  };
+  for (const auto& t : cases) {
+    page_job page(40, 50);
+    page.draw(10, 20, t.shape);
+    box b = page.box_around(10, 20, t.shape, t.line[0], t.line[1], t.line[2], t.line[3]);
+    shape_copy shape(b);
+    const charcode r = ocr0p4(&b, &shape.p, CS);
+    EXPECT_EQ(testac(&b, t.letter), t.weight) << t.what;
+    EXPECT_EQ(r == t.letter, t.weight > 99) << t.what;
+  }
+}
+
 }  // namespace
