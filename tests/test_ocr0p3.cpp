@@ -146,7 +146,6 @@ TEST(Ocr0p3, TinyShapesAreNotRead) {
 
 namespace {
 
-using engine_test::list_of;
 using entry = std::pair<charcode, int>;
 using picture = std::vector<std::string>;
 
@@ -169,9 +168,9 @@ void expect_drawn(const drawn_case& t) {
   page.draw(10, 20, t.shape);
   box b = page.box_around(10, 20, t.shape, t.line.m1, t.line.m2, t.line.m3, t.line.m4);
   b.dots = t.dots;
-  shape_copy shape(b);
-  EXPECT_EQ(ocr0p3(&b, &shape.p, CS), t.result) << t.what;
-  EXPECT_EQ(list_of(b), t.candidates) << t.what;
+  const engine_test::family_result r = engine_test::run_family(ocr0p3, b);
+  EXPECT_EQ(r.returned, t.result) << t.what;
+  EXPECT_EQ(r.candidates, t.candidates) << t.what;
 }
 
 // A 5 x 6 u (rows 20..25) that no other block of the family reads; its
@@ -256,8 +255,7 @@ TEST(Ocr0p3, RWeights) {
     page_job page(40, 50);
     page.draw(10, 20, t.shape);
     box b = page.box_around(10, 20, t.shape, t.line.m1, t.line.m2, t.line.m3, t.line.m4);
-    shape_copy shape(b);
-    EXPECT_EQ(ocr0p3(&b, &shape.p, CS), 'R') << t.what;
+    EXPECT_EQ(engine_test::run_on(ocr0p3, b), 'R') << t.what;
     EXPECT_EQ(testac(&b, 'R'), t.weight) << t.what;
   }
 }
@@ -302,8 +300,7 @@ TEST(Ocr0p3, MEarlyCandidate) {
     const int bottom = 20 + static_cast<int>(t.shape.size()) - 1;
     // the top on the small-letter top, the bottom on the base line
     box b = page.box_around(10, 20, t.shape, 10, 20, bottom, bottom + 6);
-    shape_copy shape(b);
-    const charcode r = ocr0p3(&b, &shape.p, CS);
+    const charcode r = engine_test::run_on(ocr0p3, b);
     EXPECT_EQ(testac(&b, 'm'), t.weight) << t.what;
     EXPECT_EQ(r == 'm', t.returned) << t.what;
   }

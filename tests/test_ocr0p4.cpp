@@ -182,8 +182,7 @@ TEST(Ocr0p4, TWeightsFromTheLineRows) {
     b.m2 = b.y0 + t.m2;
     b.m3 = b.y1;
     b.m4 = b.y1 + 8;
-    shape_copy shape(b);
-    const charcode r = ocr0p4(&b, &shape.p, CS);
+    const charcode r = engine_test::run_on(ocr0p4, b);
     EXPECT_EQ(testac(&b, 't'), t.weight) << t.what;
     EXPECT_EQ(r == 't', t.weight > 99) << t.what;
   }
@@ -207,8 +206,7 @@ TEST(Ocr0p4, SWeightsFromTheLineRows) {
       b.m3 = b.y1 - 4;
       b.m4 = b.y1 + 2;  // 2 y1 >= m3 + m4
     }
-    shape_copy shape(b);
-    const charcode r = ocr0p4(&b, &shape.p, CS);
+    const charcode r = engine_test::run_on(ocr0p4, b);
     const charcode letter = static_cast<unsigned char>(t.glyph);
     EXPECT_EQ(testac(&b, letter), t.weight) << t.glyph << t.low;
     EXPECT_EQ(r == letter, t.weight > 99) << t.glyph << t.low;
@@ -249,8 +247,7 @@ TEST(Ocr0p4, GWeights) {
     page_job page(40, 50);
     page.draw(10, 20, t.shape);
     box b = page.box_around(10, 20, t.shape, t.m1, t.m2, t.m3, t.m4);
-    shape_copy shape(b);
-    ocr0p4(&b, &shape.p, CS);
+    engine_test::run_on(ocr0p4, b);
     EXPECT_EQ(testac(&b, 'g'), t.weight) << t.what;
   }
 }
@@ -281,8 +278,7 @@ TEST(Ocr0p4, DrawnSWeights) {
     page_job page(40, 50);
     page.draw(10, 20, t.shape);
     box b = page.box_around(10, 20, t.shape, t.line[0], t.line[1], t.line[2], t.line[3]);
-    shape_copy shape(b);
-    const charcode r = ocr0p4(&b, &shape.p, CS);
+    const charcode r = engine_test::run_on(ocr0p4, b);
     EXPECT_EQ(testac(&b, t.letter), t.weight) << t.what;
     EXPECT_EQ(r == t.letter, t.weight > 99) << t.what;
   }

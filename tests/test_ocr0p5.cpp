@@ -169,8 +169,9 @@ void expect_drawn(const drawn_case& t) {
   page_job page(40, 50);
   page.draw(10, 20, t.shape);
   box b = page.box_around(10, 20, t.shape, t.line.m1, t.line.m2, t.line.m3, t.line.m4);
-  EXPECT_EQ(run_on(ocr0p5, b), t.result) << t.what;
-  EXPECT_EQ(engine_test::list_of(b), t.candidates) << t.what;
+  const engine_test::family_result r = engine_test::run_family(ocr0p5, b);
+  EXPECT_EQ(r.returned, t.result) << t.what;
+  EXPECT_EQ(r.candidates, t.candidates) << t.what;
 }
 
 // A 9 x 7 cross whose four ends fork (rows 20..26): the plain cross finds
