@@ -231,12 +231,16 @@ TEST(Ocr0p3, VWeights) {
 // A drawn R, 7 x 8 (rows 20..27): stem in column 0, bowl over rows 0..3,
 // leg out to the bottom right. Closed, the bowl is the one hole of the top
 // two thirds and R reads 100; opened at its bottom right the shape has no
-// hole (x 90/100); below the base line it loses 2 per cent more.
+// hole (x 90/100); below the base line it loses 2 per cent more. A bowl
+// whose bar does not reach the stem leaves no row of the middle third
+// crossed once, which sets 95.
 TEST(Ocr0p3, RWeights) {
   const picture closed = {"######.", "#....#.", "#....#.", "######.",
                           "#..#...", "#...#..", "#....#.", "#.....#"};
   const picture open = {"######.", "#....#.", "#....#.", "####...",
                         "#..#...", "#...#..", "#....#.", "#.....#"};
+  const picture apart = {"######.", "#....#.", "#....#.", "#.####.",
+                         "#..#...", "#...#..", "#....#.", "#.....#"};
   const rows plain{20, 22, 27, 32};  // low 0 (54 < 59)
   const rows low{20, 22, 24, 28};    // low 1 (54 >= 52)
   struct r_case {
@@ -250,6 +254,8 @@ TEST(Ocr0p3, RWeights) {
       {"closed bowl, low", closed, low, 98},
       {"open bowl", open, plain, 90},
       {"open bowl, low", open, low, 88},
+      // no row of the middle third crossed once: 95, and no hole: 85
+      {"bowl apart from the stem", apart, plain, 85},
   };
   for (const auto& t : cases) {
     page_job page(40, 50);
