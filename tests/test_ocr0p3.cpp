@@ -188,6 +188,7 @@ TEST(Ocr0p3, UWeights) {
       {"low", u, low, 0, {{'u', 98}}, 'u'},
       {"mark above", u, plain, 1, {{'u', 99}}, 'u'},
       {"low with a mark above", u, low, 1, {{'u', 97}}, 'u'},
+      {"negative mark count", u, plain, -1, {{'u', 100}}, 'u'},  // only dots > 0 costs
       {"high", u, high, 0, {{'U', 100}}, 'U'},
       // Sitting below the base line by less than half the descender depth,
       // it is judged as if lifted by y1 - m3 = 2: 2 (20 - 2) <= 14 + 22.
