@@ -38,6 +38,7 @@ struct glue_case {
   std::vector<piece> pieces;   // the box list, in list order
   std::vector<rect> expected;  // the box list afterwards
   std::vector<dark_pixel> pixels;
+  int mX = 20;  // the page's mean character width
 };
 
 std::vector<rect> solid(const std::vector<piece>& pieces) {
@@ -50,6 +51,10 @@ glue_case with_solid_ink(glue_case c) {
   c.ink = solid(c.pieces);
   return c;
 }
+
+// A tall stem reaching from above the capitals' top to above the middle
+// of the small-letter zone (too tall to look for pieces itself).
+const piece high_stem = {{21, 4, 24, 27}};
 
 // The left piece of rule set 3: a bar along the small-letter top with a
 // stem right of the first quarter, open towards the lower left.
@@ -93,6 +98,59 @@ const std::vector<glue_case> cases = {
                     {{{10, 22, 14, 26}}, {{12, 26, 16, 41}}},
                     {{10, 22, 14, 26}, {12, 26, 16, 41}},
                     {}}),
+    // A flat piece over more than two thirds of the mean width (3 x 16 > 2
+    // x 20) takes a piece below its middle half, columns 15..21 of 10..26
+    // (4 x 15 > 3 x 10 + 26, 4 x 21 < 10 + 3 x 26), which covers too few of
+    // its columns for the other rules; not one reaching a column further
+    // out, nor when the mean width makes the flat piece no wider than two
+    // thirds of it (3 x 16 = 2 x 24).
+    with_solid_ink({"piece under the middle half of a wide piece",
+                    {},
+                    {{{10, 22, 26, 26}}, {{15, 30, 21, 40}}},
+                    {{10, 22, 26, 40}},
+                    {}}),
+    with_solid_ink({"piece reaching the left quarter of a wide piece",
+                    {},
+                    {{{10, 22, 26, 26}}, {{14, 30, 21, 40}}},
+                    {{10, 22, 26, 26}, {14, 30, 21, 40}},
+                    {}}),
+    with_solid_ink({"piece reaching the right quarter of a wide piece",
+                    {},
+                    {{{10, 22, 26, 26}}, {{15, 30, 22, 40}}},
+                    {{10, 22, 26, 26}, {15, 30, 22, 40}},
+                    {}}),
+    with_solid_ink({"piece under a piece not wide against the mean width",
+                    {},
+                    {{{10, 22, 26, 26}}, {{15, 30, 21, 40}}},
+                    {{10, 22, 26, 26}, {15, 30, 21, 40}},
+                    {},
+                    24}),
+    // A low piece of the small-letter zone (top at its middle, bottom at or
+    // below its lower quarter, less than a quarter of the line high) takes
+    // the stem above it when it is at most two columns wider and the stem
+    // reaches its middle column; not when it starts a row higher, ends a
+    // row higher, is a row taller or a column wider.
+    with_solid_ink({"low piece under a stem", {}, {{{20, 30, 25, 35}}, high_stem}, {{20, 4, 25, 35}}, {}}),
+    with_solid_ink({"low piece starting above the middle of the zone",
+                    {},
+                    {{{20, 29, 25, 35}}, high_stem},
+                    {{20, 29, 25, 35}, {21, 4, 24, 27}},
+                    {}}),
+    with_solid_ink({"low piece ending above the lower quarter",
+                    {},
+                    {{{20, 30, 25, 34}}, high_stem},
+                    {{20, 30, 25, 34}, {21, 4, 24, 27}},
+                    {}}),
+    with_solid_ink({"low piece a quarter of the line high",
+                    {},
+                    {{{20, 30, 25, 40}}, high_stem},
+                    {{20, 30, 25, 40}, {21, 4, 24, 27}},
+                    {}}),
+    with_solid_ink({"low piece wider than the stem by three",
+                    {},
+                    {{{20, 30, 26, 35}}, high_stem},
+                    {{20, 30, 26, 35}, {21, 4, 24, 27}},
+                    {}}),
     // A short upper right piece whose bottom-left corner touches the left
     // part: closed by darkening (30, 29).
     with_solid_ink({"left neighbour at the corner",
@@ -129,7 +187,7 @@ TEST_P(glue_table, joins_the_pieces_of_one_character) {
     b->c = p.c;
   }
   page.job.numC = static_cast<int>(c.pieces.size());
-  page.job.mX = 20;
+  page.job.mX = c.mX;
 
   EXPECT_EQ(glue_broken_chars(&page.job.page), 0);
 

@@ -154,4 +154,134 @@ TEST(Ocr0p4, LowSmallGLosesNineteenPercent) {
   EXPECT_EQ(testac(&low, 'G'), weight * 90 / 100 * 90 / 100);
 }
 
+// The t of the sans sheet passes every t rule without a factor; its line
+// rows, given relative to its top Y and bottom B (base line on B, low 0),
+// decide the rest. It loses 2 per cent for not reaching the capitals' half,
+// 2 more when its top is not above the point a quarter of the way from m2
+// to m1, and 2 more when it is not above m2 either; a t no taller than the
+// small letters (m2 at its top) starts at 96.
+TEST(Ocr0p4, TWeightsFromTheLineRows) {
+  struct t_case {
+    const char* what;
+    int m1, m2;  // relative to the top row
+    int weight;
+  };
+  const std::vector<t_case> cases = {
+      {"reaching the capitals' half", -10, 10, 100},
+      {"below the half, above the quarter point", -12, 8, 98},     // 0 > -4; 0 < 8 - 20/4
+      {"one row above the quarter point", -11, 5, 98},             // 0 < 5 - 16/4
+      {"on the quarter point", -12, 4, 96},                        // 0 = 4 - 16/4
+      {"one row above the small-letter top", -9, 1, 96},           // 0 >= 1 - 10/4
+      {"on the small-letter top", -8, 0, 90},                      // 96 x 98/100 x 98/100 x 98/100
+  };
+  sheet s("dejavusans");
+  ASSERT_TRUE(s.loaded);
+  for (const auto& t : cases) {
+    box b = s.glyph('t');
+    b.m1 = b.y0 + t.m1;
+    b.m2 = b.y0 + t.m2;
+    b.m3 = b.y1;
+    b.m4 = b.y1 + 8;
+    const charcode r = engine_test::run_on(ocr0p4, b);
+    EXPECT_EQ(testac(&b, 't'), t.weight) << t.what;
+    EXPECT_EQ(r == 't', t.weight > 99) << t.what;
+  }
+}
+
+// s and S of the sans sheet pass their rules without a factor: 100, and the
+// family returns them. Reaching below the middle of the descender zone
+// (low) sets 98, and the family goes on.
+TEST(Ocr0p4, SWeightsFromTheLineRows) {
+  struct s_case {
+    char glyph;
+    bool low;
+    int weight;
+  };
+  const std::vector<s_case> cases = {{'s', false, 100}, {'s', true, 98}, {'S', false, 100}, {'S', true, 98}};
+  sheet s("dejavusans");
+  ASSERT_TRUE(s.loaded);
+  for (const auto& t : cases) {
+    box b = s.glyph(t.glyph);
+    if (t.low) {
+      b.m3 = b.y1 - 4;
+      b.m4 = b.y1 + 2;  // 2 y1 >= m3 + m4
+    }
+    const charcode r = engine_test::run_on(ocr0p4, b);
+    const charcode letter = static_cast<unsigned char>(t.glyph);
+    EXPECT_EQ(testac(&b, letter), t.weight) << t.glyph << t.low;
+    EXPECT_EQ(r == letter, t.weight > 99) << t.glyph << t.low;
+  }
+}
+
+// Drawn g shapes, 10 rows (20..29): a bowl over rows 0..4 with its one hole,
+// a stem down the right, a tail closing at the bottom left. The closed g
+// passes at 100 and is recorded at 98 per cent (98). A right column crossed
+// twice below the middle sets 98 (recorded 96), and 94 when that column
+// has no ink above the middle (recorded 92). Not reaching down (low 0)
+// costs 96/100, reaching up (high) 96/100 too. A top above the point a
+// quarter of the way from m1 to m2 keeps the shape from the g block.
+TEST(Ocr0p4, GWeights) {
+  const picture closed = {".#####.", "#.....#", "#.....#", "#.....#", ".######",
+                          "......#", "......#", "#.....#", "#.....#", ".#####."};
+  const picture tail_twice = {".#####.", "#.....#", "#.....#", "#.....#", ".######",
+                              "......#", ".......", "#.....#", "#.....#", ".#####."};
+  const picture hook = {".#####..", "#.....#.", "#.....#.", "#.....#.", ".######.",
+                        "......##", "......#.", "#.....##", "#.....#.", ".#####.."};
+  struct g_case {
+    const char* what;
+    const picture& shape;
+    int m1, m2, m3, m4;
+    int weight;
+  };
+  const std::vector<g_case> cases = {
+      // low 1 (58 >= 57), high 0 (40 > 32), tested (80 >= 3 x 12 + 20)
+      {"closed", closed, 12, 20, 25, 32, 98},
+      {"tail reaching the right column twice", tail_twice, 12, 20, 25, 32, 96},
+      {"right column only below the middle", hook, 12, 20, 25, 32, 92},
+      {"right column only below the middle, not low", hook, 12, 20, 27, 33, 88},  // 94 x 96/100 x 98/100
+      {"closed, high", closed, 16, 24, 25, 32, 94},                                // 96 x 98/100
+      {"top on the quarter point", closed, 18, 26, 25, 32, 94},                    // 80 >= 80, high
+      {"top above the quarter point", closed, 18, 27, 25, 32, 0},                  // 80 < 81
+  };
+  for (const auto& t : cases) {
+    page_job page(40, 50);
+    page.draw(10, 20, t.shape);
+    box b = page.box_around(10, 20, t.shape, t.m1, t.m2, t.m3, t.m4);
+    engine_test::run_on(ocr0p4, b);
+    EXPECT_EQ(testac(&b, 'g'), t.weight) << t.what;
+  }
+}
+
+struct drawn_letter {
+  const char* what;
+  picture shape;
+  int line[4];  // m1..m4
+  charcode letter;
+  int weight;
+};
+
+// A drawn S, 7 x 10 (rows 20..29): three strokes down the middle column,
+// the middle one on row 4. It passes the s rules at 100; reaching the
+// capitals' half it is S, which wants ink right below the top stroke on the
+// right (the top terminal): without it x 90/100.
+TEST(Ocr0p4, DrawnSWeights) {
+  const picture ess = {".#####.", "#.....#", "#......", "#......", ".#####.",
+                       "......#", "......#", "......#", "#.....#", ".#####."};
+  picture no_terminal = ess;
+  no_terminal[1] = "#......";
+  const std::vector<drawn_letter> cases = {
+      {"small", ess, {14, 20, 29, 35}, 's', 100},
+      {"capital", ess, {16, 24, 29, 35}, 'S', 100},
+      {"capital without its top terminal", no_terminal, {16, 24, 29, 35}, 'S', 90},
+  };
+  for (const auto& t : cases) {
+    page_job page(40, 50);
+    page.draw(10, 20, t.shape);
+    box b = page.box_around(10, 20, t.shape, t.line[0], t.line[1], t.line[2], t.line[3]);
+    const charcode r = engine_test::run_on(ocr0p4, b);
+    EXPECT_EQ(testac(&b, t.letter), t.weight) << t.what;
+    EXPECT_EQ(r == t.letter, t.weight > 99) << t.what;
+  }
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/candidates.h"
@@ -131,11 +132,16 @@ TEST(Ocr0p5, NeighbourOnTheRightLowersTheCross) {
 }
 
 // Too small for every block's size guard, or blank: nothing is recorded.
+// The 3 x 3 cross passes every test of the plain cross (x 100) and the
+// 7 x 4 forked cross every test of the serif cross (x 99), were they let
+// in at their height; every other block rejects them.
 TEST(Ocr0p5, TinyAndBlankShapesGiveNothing) {
   const std::vector<picture> shapes = {
-      {"###", "#.#", "###"},                 // 3 x 3: below every guard
-      {"#.#", ".#.", "#.#", ".#.", "#.#"},   // 3 x 5 zigzag: a cross without a waist
-      {".....", ".....", ".....", "....."},  // blank 5 x 4
+      {"###", "#.#", "###"},                          // 3 x 3: below every guard
+      {"#.#", ".#.", "#.#", ".#.", "#.#"},            // 3 x 5 zigzag: a cross without a waist
+      {".....", ".....", ".....", "....."},           // blank 5 x 4
+      {"#.#", ".#.", "#.#"},                          // 3 high: no plain cross (dy > 3)
+      {"#.#.#.#", "..#.#..", "...#...", "#.#.#.#"},  // 4 high: no serif cross (dy > 4)
   };
   for (const auto& pic : shapes) {
     page_job page(20, 20);
@@ -144,6 +150,99 @@ TEST(Ocr0p5, TinyAndBlankShapesGiveNothing) {
     EXPECT_EQ(run_on(ocr0p5, b), NOT_RECOGNIZED) << pic[0];
     EXPECT_EQ(b.cand_count, 0) << pic[0];
   }
+}
+
+// Drawn shapes on a line, boxed at (10, 20) of a 40 x 50 page.
+struct rows {
+  int m1, m2, m3, m4;
+};
+
+struct drawn_case {
+  const char* what;
+  const picture& shape;
+  rows line;
+  std::vector<std::pair<charcode, int>> candidates;
+  charcode result;
+};
+
+void expect_drawn(const drawn_case& t) {
+  page_job page(40, 50);
+  page.draw(10, 20, t.shape);
+  box b = page.box_around(10, 20, t.shape, t.line.m1, t.line.m2, t.line.m3, t.line.m4);
+  const engine_test::family_result r = engine_test::run_family(ocr0p5, b);
+  EXPECT_EQ(r.returned, t.result) << t.what;
+  EXPECT_EQ(r.candidates, t.candidates) << t.what;
+}
+
+// A 9 x 7 cross whose four ends fork (rows 20..26): the plain cross finds
+// two crossings in its top right column (a bowl) and rejects, the serif
+// cross reads it. Its weight starts at 99; low sets 96, high costs 96/100:
+// 99, 96, 95, and 92 with both. high may come from the lift: a shape whose
+// top is below the small-letter top and whose bottom is below the base
+// line, but not as low as half the descender, is judged as if lifted by
+// y1 - m3; not when the lifted top stays below the capitals' half, nor
+// when the top is not above m2, nor when the shape is low.
+TEST(Ocr0p5, SerifCrossWeights) {
+  const picture fork = {"#.#...#.#", ".#.....#.", "..#...#..", "...###...",
+                        "..#...#..", ".#.....#.", "#.#...#.#"};
+  const std::vector<drawn_case> cases = {
+      {"plain", fork, {14, 20, 26, 32}, {{'x', 99}}, 'x'},       // high 0 (40 > 34), low 0 (52 < 58)
+      {"low", fork, {14, 20, 22, 28}, {{'x', 96}}, 'x'},         // low 1 (52 >= 50)
+      {"high", fork, {16, 24, 26, 32}, {{'x', 95}}, 'x'},        // high 1 (40 <= 40)
+      {"low and high", fork, {16, 24, 22, 28}, {{'x', 92}}, 'x'},
+      // lifted by 2: 2 (20 - 2) = 36 <= 14 + 22; unlifted 40 > 36
+      {"lifted", fork, {14, 22, 24, 30}, {{'x', 95}}, 'x'},
+      {"lifted one row short", fork, {13, 22, 24, 30}, {{'x', 99}}, 'x'},  // 36 > 35
+      {"top on the small-letter top", fork, {16, 20, 22, 31}, {{'x', 99}}, 'x'},  // 32 <= 36, y0 = m2
+      // lifted by 4: 2 (20 - 4) = 32 <= 12 + 22, but 52 >= 22 + 28 (low)
+      {"low, not lifted", fork, {12, 22, 22, 28}, {{'x', 96}}, 'x'},
+  };
+  for (const auto& t : cases) expect_drawn(t);
+}
+
+// A y of three straight strokes, 7 x 13 (rows 20..32): arms from the top
+// corners meet in column 3 at rows 6..7, the tail runs on to the bottom
+// left. The narrow-valley block rejects it (column 3 below the top quarter
+// crosses one stroke, not two); the three-stroke block records 90, or 100
+// when it reaches down (low) without reaching up (high), or Y when its top
+// lies above the point a quarter of the way from m2 to m1: 100, or 98 when
+// low.
+TEST(Ocr0p5, ThreeStrokeYWeights) {
+  const picture y = {"#.....#", "#.....#", ".#...#.", ".#...#.", "..#.#..", "..#.#..", "...#...",
+                     "...#...", "..#....", "..#....", ".#.....", ".#.....", "#......"};
+  const std::vector<drawn_case> cases = {
+      {"plain", y, {10, 20, 32, 38}, {{'y', 90}}, 'y'},  // quarter point 18, low 0 (64 < 70)
+      {"low", y, {10, 20, 28, 36}, {{'y', 100}}, 'y'},   // low 1 (64 >= 64)
+      {"top above the quarter point", y, {12, 23, 32, 38}, {{'Y', 100}}, 'Y'},  // 20 < 23 - 11/4
+      {"top above the quarter point, low", y, {12, 23, 28, 36}, {{'Y', 98}}, 'Y'},
+      {"top on the quarter point", y, {12, 22, 32, 38}, {{'y', 90}}, 'y'},  // 20 = 22 - 10/4
+  };
+  for (const auto& t : cases) expect_drawn(t);
+}
+
+// A y with a narrow valley, 9 wide (rows from 20): the arms meet in column
+// 5 at row 6 and the right arm runs straight on into the tail; 13 rows
+// high, or 14 with one more row of tail. The narrow-valley block reads it
+// at 100, and so does the three-stroke block; their letters and weights
+// follow the line flags. Reaching both up and down, a 13-row shape is Y
+// (100), a taller one y at 98 (the three-stroke block adds its Y 98).
+TEST(Ocr0p5, NarrowValleyYCase) {
+  const picture y13 = {"#.......#", "#.......#", ".#.....#.", "..#....#.", "...#..#..",
+                       "....#.#..", ".....#...", ".....#...", "....#....", "....#....",
+                       "...#.....", "...#.....", "..#......"};
+  picture y14 = y13;
+  y14.push_back("..#......");
+  const std::vector<drawn_case> cases = {
+      // low 1 (64 >= 64), high 0 (40 > 30): y 100 from both blocks
+      {"low", y13, {10, 20, 28, 36}, {{'y', 100}}, 'y'},
+      // neither: y 100 x 98/100; the three-stroke block adds y 90
+      {"neither", y13, {10, 20, 32, 38}, {{'y', 98}}, 'y'},
+      // high 1 (40 <= 40): Y, also from the three-stroke block (20 < 23)
+      {"high", y13, {14, 26, 32, 38}, {{'Y', 100}}, 'Y'},
+      {"low and high, 13 rows", y13, {14, 26, 28, 36}, {{'Y', 100}}, 'Y'},
+      {"low and high, 14 rows", y14, {14, 26, 28, 36}, {{'y', 98}, {'Y', 98}}, 'Y'},
+  };
+  for (const auto& t : cases) expect_drawn(t);
 }
 
 }  // namespace

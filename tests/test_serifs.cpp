@@ -61,6 +61,13 @@ const std::vector<serif_case> cases = {
      {{2, 13}},
      {0, 255},
      {0xC0, 0xFF}},
+    // A bar of six columns (5..10) on stems in columns 6 and 9: the
+    // shortest bar that is cut, split at column 8.
+    {"six column bar splits",
+     stems("   ######   ", "    #  #    ", "    #  #    "),
+     {{2, 7}, {9, 13}},
+     {0xC0, 0xFF},
+     {255, 255}},
     // Stems standing apart, no bar: nothing to do.
     {"no bar", stems(two_stems, two_stems, two_stems), {{2, 13}}, {255, 255}, {255, 255}},
 };
@@ -125,6 +132,51 @@ TEST(serifs, new_left_part_is_numbered_and_owns_no_text) {
   EXPECT_EQ(b->num, 4);
   EXPECT_STREQ(b->object, "abc");
 }
+
+// With VERBOSE_PATTERNS each corrected bar is listed: a newline, the box
+// as out_x draws it (the whitened pixel, paper now, reads as ink through
+// the tree filter: "2"), and where the cut is: j - x0, yy - y0, x - x0 and
+// k - x0 (k moved on by half the paper after the second stem, here 11/2),
+// followed by " => splitted" when the box was split.
+struct listing_case {
+  const char* name;
+  std::vector<std::string> picture;
+  std::string first_row, middle_row, last_row;
+  const char* cut;
+  int new_boxes;
+};
+
+const std::vector<listing_case> listing_cases = {
+    {"top_bar_split", stems(bar, two_stems, two_stems), "@@@@@@2@@@@@-\n", "..@@....@@..\n", "..@@....@@..-\n",
+     "# melted serifs corrected on 6 1 j1=0 j3=15 => splitted", 1},
+    {"bottom_bar_cut", stems("  ##  # ##  ", two_stems, bar), "..@@..@.@@..-\n", "..@@....@@..\n",
+     "@@@@@@2@@@@@-\n", "# melted serifs corrected on 6 15 j1=0 j3=15", 0},
+};
+
+class serif_listing : public testing::TestWithParam<listing_case> {};
+
+TEST_P(serif_listing, lists_each_corrected_bar) {
+  const listing_case& c = GetParam();
+  page_job page(30, 24);
+  page.draw(2, 2, c.picture);
+  page.add_box(2, 2, 13, 18);
+  page.job.numC = 1;
+  page.job.verbose = VERBOSE_PATTERNS;
+
+  testing::internal::CaptureStderr();
+  remove_melted_serifs(&page.job.page);
+  std::string expected =
+      "# searching melted serifs ...\n"
+      "\n# list box dots=0 c=(?) ac=(?) mod=(0x00) line=0 m= -2 -2 -2 -2 r= 0 0\n"
+      "# list pattern   x=   2    2 d= 12  17 t=1 1\n" +
+      c.first_row;
+  for (int i = 0; i < 15; i++) expected += c.middle_row;
+  expected += c.last_row + c.cut + "   1 cluster corrected, " + std::to_string(c.new_boxes) + " new boxes\n";
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(cases, serif_listing, testing::ValuesIn(listing_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 
