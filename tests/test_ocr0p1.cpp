@@ -109,22 +109,33 @@ TEST(Ocr0p1, LineFlagsAndMarksChangeTheWeights) {
   }
 }
 
-// Boxes too narrow or too flat for either block.
+// Boxes too narrow or too flat for either block. Each shape but the solid
+// block is one that the f block reads when its guard lets it in: a hook
+// over a bar on a one-pixel stem (f 96: 98 for the flat hook, x 98/100 for
+// the solid top row), and a hook, bar and stem 5 rows high on a line whose
+// small letters are 2 rows high (dy > m3 - m2 + 1 holds; f 98).
 TEST(Ocr0p1, SmallBoxesRunNoBlock) {
+  struct lines {
+    int m1, m2, m3, m4;
+  };
   struct size_case {
     const char* what;
-    int width, height;
+    std::vector<std::string> art;  // drawn at (5, 10)
+    lines rows;
   };
-  const size_case cases[] = {
-      {"two pixels wide", 2, 20},  // dx > 2 fails for both blocks
-      {"four pixels high", 8, 4},  // dy > 4 and dy > 5 fail
+  std::vector<std::string> narrow_f = {"##", "#.", "#.", "#.", "##"};
+  while (narrow_f.size() < 20) narrow_f.push_back("#.");
+  const std::vector<size_case> cases = {
+      {"two pixels wide", narrow_f, {10, 20, 30, 36}},  // dx > 2 fails for both blocks
+      {"four pixels high", {"########", "########", "########", "########"}, {10, 20, 30, 36}},  // dy > 4 and dy > 5 fail
+      {"five pixels high", {".###", ".#..", "###.", ".#..", ".#.."}, {10, 12, 14, 20}},  // dy > 5 fails for the f
   };
   for (const auto& t : cases) {
     page_job page(40, 60);
-    page.fill(5, 10, 5 + t.width - 1, 10 + t.height - 1);
-    const run_result r = run(page.make_box(5, 10, 5 + t.width - 1, 10 + t.height - 1, 10, 20, 30, 36));
+    page.draw(5, 10, t.art);
+    const run_result r = run(page.box_around(5, 10, t.art, t.rows.m1, t.rows.m2, t.rows.m3, t.rows.m4));
     EXPECT_EQ(r.returned, NOT_RECOGNIZED) << t.what;
-    EXPECT_TRUE(r.candidates.empty()) << t.what;
+    EXPECT_EQ(r.candidates, std::vector<entry>{}) << t.what;
   }
 }
 
