@@ -117,8 +117,8 @@ TEST(Ocr0p2, LineFlagsAndMarksLowerTheWeights) {
 // 16 - 16/16 = 15 when its middle column has 3 > 16/16 + 1 paper rows under
 // the bowl (a foot on the left reaches lower), and the d block then reads 15
 // rows, while the D block itself rejects the shape (row 15 - 3 holds ink on
-// the right). None of them is a B, b or F (ink missing at their first
-// tests).
+// the right). The first two are no D either (ink in the top right corner),
+// and none is a B, b or F (ink missing at their first tests).
 TEST(Ocr0p2, LowRowOfTheBowlAndTheShortenedHeight) {
   struct d_case {
     const char* what;

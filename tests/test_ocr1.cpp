@@ -83,8 +83,9 @@ TEST(Ocr1, RejectsTheStrokesOfOtherCharacters) {
       // the whole width (3 >= dx - 1) with the stem indented on both sides
       // at mid-height and in row 2 (1 > dx/8): rejected.
       {"t: cross bar through the stem", stroke_picture({".#.", ".#.", ".#.", "###"}, ".#.", 16), {}},
-      // 6x20. Column 0 meets ink in row 4; the rows 3 and 10 are indented
-      // more than rows 4 and 5 on both sides (R 3 > 2, L 1 > 0): rejected.
+      // 6x20. Column 0 meets ink in row 4, the bar's row; rows 3 and 10
+      // are indented more than it on both sides (R 3 > 2, L 1 > 0):
+      // rejected.
       {"f: hook and a bar left of the stem",
        stroke_picture({"..####", ".##...", ".##...", ".##...", "####.."}, ".##...", 20), {}},
       // 9x20, stem 3 wide. Top serif 6 and foot 9 both exceed 3 + 9/8 + 1:
