@@ -66,7 +66,7 @@ std::vector<std::string> stroke_picture(const std::vector<std::string>& head, co
 // Strokes of other characters, drawn at (5, 10) on the line of the table
 // above (high 1, low 0); each is turned away by one test of the rule and
 // would otherwise be recorded as l.
-TEST(Ocr1, RejectsTheStrokesOfOtherCharacters) {
+TEST(Ocr1, StrokesOfOtherCharacters) {
   struct shape_case {
     const char* what;
     std::vector<std::string> art;
