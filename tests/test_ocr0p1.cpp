@@ -109,22 +109,123 @@ TEST(Ocr0p1, LineFlagsAndMarksChangeTheWeights) {
   }
 }
 
-// Boxes too narrow or too flat for either block.
+// Rows `head`, then `body` until the picture is `height` rows high, then
+// `foot`.
+std::vector<std::string> drawn(const std::vector<std::string>& head, const std::string& body, int height,
+                               const std::vector<std::string>& foot = {}) {
+  std::vector<std::string> rows = head;
+  while (static_cast<int>(rows.size() + foot.size()) < height) rows.push_back(body);
+  rows.insert(rows.end(), foot.begin(), foot.end());
+  return rows;
+}
+
+struct drawn_case {
+  const char* what;
+  std::vector<std::string> art;  // drawn at (5, 20)
+  line_rows rows;
+  charcode returned;
+  std::vector<entry> candidates;
+};
+
+void check_drawn(const std::vector<drawn_case>& cases) {
+  for (const auto& t : cases) {
+    page_job page(40, 60);
+    page.draw(5, 20, t.art);
+    const run_result r = run(page.box_around(5, 20, t.art, t.rows.m1, t.rows.m2, t.rows.m3, t.rows.m4));
+    EXPECT_EQ(r.returned, t.returned) << t.what;
+    EXPECT_EQ(r.candidates, t.candidates) << t.what;
+  }
+}
+
+// A small e, 7 wide, with its bar in row 3 (dy/3) and an opening of one
+// pixel at the bar's right end: row by row the right indent under the bar
+// is at most 1 < 7/2, but the bar's indent 1 and the 5 paper pixels under
+// its end make 6. Up to 11 rows this is read with 97 before the other
+// factors; at 12 rows (bar in row 4) the e is rejected. The base line is
+// the box's bottom; the f block does not run or rejects the shape.
+TEST(Ocr0p1, SmallEOpenOverTwoRows) {
+  const std::vector<std::string> top = {"..###..", ".#...#.", "#.....#"};
+  const std::vector<std::string> bottom = {".#...#.", "..###.."};
+  auto e_of = [&](int height, int bar_row) {
+    std::vector<std::string> head = top;
+    while (static_cast<int>(head.size()) < bar_row) head.push_back("#.....#");
+    head.push_back("######.");
+    return drawn(head, "#.....#", height, bottom);
+  };
+  const std::vector<drawn_case> cases = {
+      // rows 20..30: high 0 (2*20 > 10 + 20), low 0
+      {"eleven rows", e_of(11, 3), {10, 20, 30, 38}, NOT_RECOGNIZED, {{'e', 97}}},
+      // 2*20 <= 15 + 25: high, 97*99/100
+      {"eleven rows reaching the capital band", e_of(11, 3), {15, 25, 30, 38}, NOT_RECOGNIZED, {{'e', 96}}},
+      {"twelve rows", e_of(12, 4), {10, 20, 31, 39}, NOT_RECOGNIZED, {}},
+  };
+  check_drawn(cases);
+}
+
+// An f, 7 wide and 20 high, bar in row 5, stem 2 wide, on a line where it
+// reaches the capital band (high 1, low 0). Its hook comes down again on the
+// right (row 1 crossed twice): f 100. A hook that does not (no row above the
+// bar crossed twice) sets 98, and lowers it to 98*98/100 when no pair of
+// paper pixels lies under a pair of ink pixels (for a shape at most 6 wide
+// the right pixel of the pair suffices). A top row without paper takes
+// x 98/100; ink in column 0 above row dy/4 = 5 with row 5 indented by more
+// than 1 takes x 95/100. The e block rejects each of them.
+TEST(Ocr0p1, HookTopRowAndTopLeftOfAnF) {
+  const line_rows rows{20, 30, 39, 45};  // the f in rows 20..39
+  const std::string stem = "..##...";
+  const std::vector<drawn_case> cases = {
+      {"open hook", drawn({"...####", "..##..#", stem, stem, stem, "#######"}, stem, 20), rows, 'f', {{'f', 100}}},
+      // row 1 under the hook's columns 4..5 is paper
+      {"flat hook with an overhang", drawn({"...####", "..##...", stem, stem, stem, "#######"}, stem, 20), rows,
+       NOT_RECOGNIZED, {{'f', 98}}},
+      // every ink pair has ink under one of its pixels
+      {"stepped hook", drawn({"....###", "...###.", "..###..", stem, stem, "#######"}, stem, 20), rows,
+       NOT_RECOGNIZED, {{'f', 96}}},
+      // 6 wide: (5, 1) is paper under the ink of (4, 0) and (5, 0)
+      {"narrow hook with the right pixel free",
+       drawn({"..####", "..###.", "..##..", "..##..", "..##..", "######"}, "..##..", 20), rows, NOT_RECOGNIZED,
+       {{'f', 98}}},
+      {"top row without paper", drawn({"#######", "..##..#", stem, stem, stem, "#######"}, stem, 20), rows,
+       NOT_RECOGNIZED, {{'f', 98}}},
+      {"top row with one paper pixel", drawn({".######", "..##..#", stem, stem, stem, "#######"}, stem, 20), rows,
+       'f', {{'f', 100}}},
+      // the bar in row 4: column 0 meets ink after 4 < 5 rows, L(5) = 2
+      {"bar above the quarter height", drawn({"...####", "..##..#", stem, stem, "#######"}, stem, 20), rows,
+       NOT_RECOGNIZED, {{'f', 95}}},
+      // the same with the stem one column further left: L(5) = 1
+      {"bar above the quarter height, stem at column 1",
+       drawn({"..#####", ".##...#", ".##....", ".##....", "#######"}, ".##....", 20), rows, 'f', {{'f', 100}}},
+  };
+  check_drawn(cases);
+}
+
+// Boxes too narrow or too flat for either block. Each shape but the solid
+// block is one that the f block reads when its guard lets it in: a hook
+// over a bar on a one-pixel stem (f 96: 98 for the flat hook, x 98/100 for
+// the solid top row), and a hook, bar and stem 5 rows high on a line whose
+// small letters are 2 rows high (dy > m3 - m2 + 1 holds; f 98).
 TEST(Ocr0p1, SmallBoxesRunNoBlock) {
+  struct lines {
+    int m1, m2, m3, m4;
+  };
   struct size_case {
     const char* what;
-    int width, height;
+    std::vector<std::string> art;  // drawn at (5, 10)
+    lines rows;
   };
-  const size_case cases[] = {
-      {"two pixels wide", 2, 20},  // dx > 2 fails for both blocks
-      {"four pixels high", 8, 4},  // dy > 4 and dy > 5 fail
+  std::vector<std::string> narrow_f = {"##", "#.", "#.", "#.", "##"};
+  while (narrow_f.size() < 20) narrow_f.push_back("#.");
+  const std::vector<size_case> cases = {
+      {"two pixels wide", narrow_f, {10, 20, 30, 36}},  // dx > 2 fails for both blocks
+      {"four pixels high", {"########", "########", "########", "########"}, {10, 20, 30, 36}},  // dy > 4 and dy > 5 fail
+      {"five pixels high", {".###", ".#..", "###.", ".#..", ".#.."}, {10, 12, 14, 20}},  // dy > 5 fails for the f
   };
   for (const auto& t : cases) {
     page_job page(40, 60);
-    page.fill(5, 10, 5 + t.width - 1, 10 + t.height - 1);
-    const run_result r = run(page.make_box(5, 10, 5 + t.width - 1, 10 + t.height - 1, 10, 20, 30, 36));
+    page.draw(5, 10, t.art);
+    const run_result r = run(page.box_around(5, 10, t.art, t.rows.m1, t.rows.m2, t.rows.m3, t.rows.m4));
     EXPECT_EQ(r.returned, NOT_RECOGNIZED) << t.what;
-    EXPECT_TRUE(r.candidates.empty()) << t.what;
+    EXPECT_EQ(r.candidates, std::vector<entry>{}) << t.what;
   }
 }
 

@@ -111,22 +111,69 @@ TEST(Ocr0p2, LineFlagsAndMarksLowerTheWeights) {
   }
 }
 
-// Boxes too small for every block.
-TEST(Ocr0p2, SmallBoxesRunNoBlock) {
-  struct size_case {
+// A d whose row dy - dy/4 - 1 is not crossed twice (here the thick bottom
+// of its bowl) is kept with 96 up to 15 rows and rejected above. The height
+// that counts is the one in force: the D block shortens 16 rows to
+// 16 - 16/16 = 15 when its middle column has 3 > 16/16 + 1 paper rows under
+// the bowl (a foot on the left reaches lower), and the d block then reads 15
+// rows, while the D block itself rejects the shape (row 15 - 3 holds ink on
+// the right). The first two are no D either (ink in the top right corner),
+// and none is a B, b or F (ink missing at their first tests).
+TEST(Ocr0p2, LowRowOfTheBowlAndTheShortenedHeight) {
+  struct d_case {
     const char* what;
-    int width, height;
+    std::vector<std::string> art;  // drawn at (5, 10)
+    std::vector<entry> candidates;
   };
-  const size_case cases[] = {
-      {"two pixels wide", 2, 20},   // dx > 2 fails for every block
-      {"three pixels high", 8, 3},  // dy > 3 and dy > 4 fail
+  const std::vector<d_case> cases = {
+      {"fifteen rows",
+       {".....##", ".....##", ".....##", ".....##", ".....##", "#######", "##...##", "##...##", "##...##", "##...##",
+        "##...##", "#######", "#######", "#######", "#######"},
+       {{'d', 96}}},
+      {"sixteen rows",
+       {".....##", ".....##", ".....##", ".....##", ".....##", ".....##", "#######", "##...##", "##...##", "##...##",
+        "##...##", "#######", "#######", "#######", "#######", "#######"},
+       {}},
+      {"sixteen rows shortened by the D block",
+       {".....##.", ".....##.", ".....###", "########", "##...###", "##...###", "##...###", "##...###", "##...###",
+        "##...###", "##...###", "########", "########", "####.##.", "####....", "####...."},
+       {{'d', 96}}},
   };
   for (const auto& t : cases) {
     page_job page(40, 60);
-    page.fill(5, 10, 5 + t.width - 1, 10 + t.height - 1);
-    const run_result r = run(page.make_box(5, 10, 5 + t.width - 1, 10 + t.height - 1, 10, 20, 30, 36));
+    page.draw(5, 10, t.art);
+    const run_result r = run(page.box_around(5, 10, t.art, 10, 20, 30, 36));
     EXPECT_EQ(r.returned, NOT_RECOGNIZED) << t.what;
-    EXPECT_TRUE(r.candidates.empty()) << t.what;
+    EXPECT_EQ(r.candidates, t.candidates) << t.what;
+  }
+}
+
+// Boxes too small for a block. A 3x3 D (a round right side and one hole)
+// is read by the D block once its height guard lets it in; a b 3 pixels
+// wide (a stem with a bowl at its foot) by the b block once its width
+// guard does. Four rows are enough for the D block (100, only recorded).
+TEST(Ocr0p2, SmallBoxesRunNoBlock) {
+  struct size_case {
+    const char* what;
+    std::vector<std::string> art;  // drawn at (5, 10)
+    std::vector<entry> candidates;
+  };
+  const std::vector<size_case> cases = {
+      // dx > 2 fails for every block
+      {"two pixels wide", std::vector<std::string>(20, "##"), {}},
+      // dy > 3 and dy > 4 fail
+      {"three pixels high", {"##.", "#.#", "##."}, {}},
+      // dx > 3 fails for the b; the other blocks reject it (no ink in the
+      // upper right for D and d, none at the top for F, two bars for B)
+      {"three pixels wide", {"#..", "#..", "#..", "#..", "#..", "###", "#.#", "#.#", "#.#", "###"}, {}},
+      {"four pixels high", {"##.", "#.#", "#.#", "##."}, {{'D', 100}}},
+  };
+  for (const auto& t : cases) {
+    page_job page(40, 60);
+    page.draw(5, 10, t.art);
+    const run_result r = run(page.box_around(5, 10, t.art, 10, 20, 30, 36));
+    EXPECT_EQ(r.returned, NOT_RECOGNIZED) << t.what;
+    EXPECT_EQ(r.candidates, t.candidates) << t.what;
   }
 }
 

@@ -154,6 +154,77 @@ TEST(Testumlaut, NoMarkCases) {
   }
 }
 
+// Where the mark region is looked for and how far it reaches to the left.
+// The body is a solid rectangle, the mark a picture, both drawn on the
+// page; the box spans the body and, when it lies in the box, the mark.
+TEST(Testumlaut, RegionSearchAndLeftExtent) {
+  struct lines {
+    int m1, m2, m3, m4;
+  };
+  struct region_case {
+    const char* what;
+    picture mark;
+    int mark_x, mark_y;
+    int body_x0, body_y0, body_x1, body_y1;
+    int box_y0;
+    lines rows;
+    int flags;
+    int count, dots;
+    charcode mod;       // in the box (7 when not written)
+    charcode modifier;  // the variable (' ' when not written)
+    int y0_after;
+  };
+  const picture acute = {"........##...", ".......##....", "......##.....", ".....##......"};
+  const lines usual{M1, M2, M3, M4};
+  const std::vector<region_case> cases = {
+      // A capital (top row 12, 2*12 <= 10 + 20) is searched from row
+      // 10 - 3*10/4 = 3 down: past rows with ink two columns around the box,
+      // then past blank rows. Row 3 is blank, the acute lies in rows 4..7;
+      // with flag value 2 the top moves to the first blank row below it.
+      {"acute over a capital", acute, X0, 4, X0, 12, X0 + 12, 29, 12, usual, UMLAUT_MOVE_TOP, 1, 1, ACUTE_ACCENT,
+       ACUTE_ACCENT, 8},
+      {"acute over a capital, top kept", acute, X0, 4, X0, 12, X0 + 12, 29, 12, usual, UMLAUT_RECORD, 1, 1,
+       ACUTE_ACCENT, ACUTE_ACCENT, 12},
+      // ink in the search's first row (a stroke of the line above) is passed
+      // over, and nothing else lies above the box
+      {"stroke in the first row", {"#####", "#####"}, X0 + 4, 3, X0, 12, X0 + 12, 29, 12, usual, UMLAUT_RECORD, 0, 0,
+       7, ' ', 12},
+      // m1 3, m2 13: the start row 3 - 3*10/4 is negative and becomes row 0,
+      // where the acute begins: it is passed over like the stroke
+      {"mark in the page's first row", acute, X0, 0, X0, 8, X0 + 12, 22, 8, {3, 13, 23, 29}, UMLAUT_RECORD, 0, 0, 7,
+       ' ', 8},
+      // A stroke entering the mark rows from the left (columns x0-2 ..
+      // x0+1) is skipped; the acute right of it is named with its margins
+      // taken from the first blank column x0+2 (top L 6 R 3, bottom L 3 R 6).
+      {"acute beside a stroke from the left", {"####......##...", "####.....##....", "####....##.....", "####...##......"},
+       X0 - 2, 14, X0, 20, X0 + 12, 29, 14, usual, UMLAUT_RECORD, 1, 1, ACUTE_ACCENT, ACUTE_ACCENT, 14},
+      // The skip stops at the middle column (2*xl < x0 + x1): a stroke
+      // reaching it runs out of the mark to the left, and the region is
+      // rejected although a dot stands right of it.
+      {"stroke from the left up to the middle",
+       {"#########.......", "#########..##...", "#########..##...", "#########......."}, X0 - 2, 14, X0, 20, X0 + 12,
+       29, 14, usual, UMLAUT_RECORD, 0, 0, 0, 0, 14},
+      // A region of one row inside the box: with flag value 2 the top has
+      // already moved to the body when the one-row test gives up; dots and
+      // mod are not written, the modifier variable gets 0.
+      {"one-row mark, top moved", {"#####"}, X0, 17, X0, 20, X0 + 4, 22, 17, usual, UMLAUT_MOVE_TOP, 0, 7, 7, 0, 20},
+  };
+  for (const auto& t : cases) {
+    page_job page(40, 40);
+    page.draw(t.mark_x, t.mark_y, t.mark);
+    page.fill(t.body_x0, t.body_y0, t.body_x1, t.body_y1);
+    box b = page.make_box(t.body_x0, t.box_y0, t.body_x1, t.body_y1, t.rows.m1, t.rows.m2, t.rows.m3, t.rows.m4);
+    b.dots = 7;
+    b.mod = 7;
+    charcode modifier = ' ';
+    EXPECT_EQ(testumlaut(&b, engine_test::CS, t.flags, &modifier), t.count) << t.what;
+    EXPECT_EQ(b.dots, t.dots) << t.what;
+    EXPECT_EQ(b.mod, t.mod) << t.what;
+    EXPECT_EQ(modifier, t.modifier) << t.what;
+    EXPECT_EQ(b.y0, t.y0_after) << t.what;
+  }
+}
+
 TEST(Testumlaut, FlagsZeroWritesOnlyTheModifier) {
   page_job page(40, 40);
   box b = draw_mark_over_body(page, {"..##....##...", "..##....##..."});
