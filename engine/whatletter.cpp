@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <initializer_list>
 
-#include "core/fatal.h"
 #include "core/job.h"
 #include "core/unicode.h"
 #include "engine/measures.h"
@@ -26,13 +25,6 @@ constexpr int RETRY_STEP = 32;
 struct bounds {
   int x0, x1, y0, y1;
 };
-
-// The outside of a pixmap reads 248 and must stay paper in every attempt,
-// the lighter retry at cs + 32 included.
-void check_threshold(int cs) {
-  if (cs + RETRY_STEP <= OUTSIDE_GREY) return;
-  assertion_failed("cs + 32 <= 248", __FILE__, __LINE__);
-}
 
 bool is_mark(charcode modifier) { return modifier != 0 && modifier != ' '; }
 
@@ -131,7 +123,6 @@ bool is_weak(const box* b, int bound) { return b->cand_count == 0 || b->cand_wei
 }  // namespace
 
 charcode whatletter(box* b, int cs, int level) {
-  check_threshold(cs);
   const box entry = *b;
   charcode modifier = ' ';
   charcode result = NOT_RECOGNIZED;

@@ -71,7 +71,6 @@ TEST(CharRecognition, UnknownBoxesGoToTheEngineTwice) {
 // most 255. Each call makes five attempts on a box the fakes cannot name:
 // the plain one, pixel filters 1 and 2, then cs + 32 and cs - 32.
 TEST(CharRecognition, RetryOnlyUpToFullWhite) {
-  GTEST_SKIP() << "whatletter aborts for a threshold above 216 (cs + 32 > 248) instead of running these attempts";
   struct retry_case {
     int cs;
     std::vector<std::pair<int, int>> attempts;  // (pixel filter, threshold) of each attempt

@@ -332,9 +332,4 @@ TEST(Whatletter, IsolationConnectivity) {
   for (const auto& t : cases) EXPECT_EQ(first_shape(t.art, t.sx, t.sy), t.kept) << t.what;
 }
 
-TEST(WhatletterDeathTest, RefusesAThresholdThatMakesTheOutsideInk) {
-  block_box c;
-  EXPECT_DEATH(whatletter(&c.b, 217, 0), "Assertion failed: cs \\+ 32 <= 248");
-}
-
 }  // namespace
