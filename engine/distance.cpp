@@ -5,8 +5,6 @@
 
 namespace {
 
-bool is_ink(const pixmap* p, int x, int y, int cs) { return pixel(p, x, y) < cs; }
-
 int width_of(const box* b) { return b->x1 - b->x0 + 1; }
 int height_of(const box* b) { return b->y1 - b->y0 + 1; }
 

@@ -10,8 +10,6 @@
 
 namespace ocr0n_detail {
 
-constexpr int REJECTED = -1;
-
 // The box as the digit rules read it (rules.h). Unlike the letter families,
 // high is the plain flag_high_unlifted: a digit is never judged as lifted
 // from below the base line.

@@ -14,24 +14,19 @@
 namespace {
 
 constexpr charcode MICRO = 0xB5;
-using namespace letter_block;  // verdict, reject (rules.h)
 
-// The box as the blocks read it (rules.h) with this family's margins of
-// a row or a column of the shape.
-struct glyph : rule_view {
+// The box as the blocks read it (rules.h) with the marks counted above it
+// and this family's colour and hole tests across the box.
+struct view : rule_view {
   int dots;
 
-  int L(int y) const { return run(0, y, dx, paper, RIGHT); }        // left margin of row y
-  int R(int y) const { return run(dx - 1, y, dx, paper, LEFT); }    // right margin of row y
-  int T(int x) const { return run(x, 0, dy, paper, DOWN); }         // top margin of column x
-  int W(int y) const { return run(L(y), y, dx, ink, RIGHT); }       // first ink run of row y
   bool page_paper_only(int xa, int xb, int ya, int yb) const { return get_bw(xa, xb, ya, yb, page, cs, 3) == 2; }
   int box_holes(int ya, int yb) const { return page_holes(x0, x1, ya, yb); }  // holes across the box
 };
 
 // Two legs: every page row from ya while below yb_limit crosses the box at
 // least twice.
-bool two_legs(const glyph& g, int ya, int yb_limit) {
+bool two_legs(const view& g, int ya, int yb_limit) {
   for (int y = ya; y < yb_limit; y++)
     if (g.page_row_cross(y) < 2) return false;
   return true;
@@ -44,10 +39,10 @@ struct valley {
   int column;  // where the search stopped
 };
 
-valley find_valley(const glyph& g, int xa, int xb_limit) {
+valley find_valley(const view& g, int xa, int xb_limit) {
   int d = 0, x = xa;
   for (; x < xb_limit; x++) {
-    const int t = g.T(x);
+    const int t = g.top_gap(x);
     if (t > d) d = t;
     if (t < d && d > 1) break;
   }
@@ -55,27 +50,27 @@ valley find_valley(const glyph& g, int xa, int xb_limit) {
 }
 
 // Stroke on both sides of the valley's bottom row.
-bool valley_walls(const glyph& g, const valley& v) {
+bool valley_walls(const view& g, const valley& v) {
   const int row = v.depth - 1;
   return g.ink_in(0, v.column - 1, row, row) && g.ink_in(v.column - 1, g.dx - 1, row, row);
 }
 
 // Open top: false when every middle column has ink from y0 to y_end.
-bool open_top(const glyph& g, int y_end) {
+bool open_top(const view& g, int y_end) {
   for (int x = g.x0 + g.dx / 3; x <= g.x1 - g.dx / 3; x++)
     if (!g.page_ink_in(x, x, g.y0, y_end)) return true;
   return false;
 }
 
 // Middle columns that are not paper only between ya and yb.
-int filled_columns(const glyph& g, int ya, int yb) {
+int filled_columns(const view& g, int ya, int yb) {
   int strikes = 0;
   for (int x = g.x0 + g.dx / 3; x <= g.x1 - g.dx / 3; x++)
     if (!g.page_paper_only(x, x, ya, yb)) strikes++;
   return strikes;
 }
 
-verdict read_u(const glyph& g) {
+verdict read_u(const view& g) {
   const int dx = g.dx, dy = g.dy;
   int weight = 100;
   if (!two_legs(g, g.y0 + dy / 8, g.y1 - dy / 4)) return reject;
@@ -112,18 +107,18 @@ verdict read_u(const glyph& g) {
 
   if (g.cross(0, dx / 2, dy / 4, dy / 4) == 2 && g.cross(dx - dx / 2, dx - 1, dy - dy / 4, dy - dy / 4) == 1)
     return reject;
-  if (g.L(dy - dy / 16 - 1) < g.L(dy - dy / 8 - 1)) return reject;
-  if (dy > 15 && g.R(dy / 16) > g.R(dy / 8) + dx / 32 + 1) return reject;
+  if (g.left_gap(dy - dy / 16 - 1) < g.left_gap(dy - dy / 8 - 1)) return reject;
+  if (dy > 15 && g.right_gap(dy / 16) > g.right_gap(dy / 8) + dx / 32 + 1) return reject;
 
   // A capital with a solid bottom row and both sides indented is no U.
   if (g.high && dy > 7) {
     const int e = dx / 16;
-    if (g.run(0, dy - 1, dx, ink, RIGHT) == dx && g.R(3 * dy / 4) > e && g.L(3 * dy / 4) > e && g.R(dy / 2) > e &&
-        g.L(dy / 2) > e)
+    if (g.run(0, dy - 1, dx, ink, RIGHT) == dx && g.right_gap(3 * dy / 4) > e && g.left_gap(3 * dy / 4) > e && g.right_gap(dy / 2) > e &&
+        g.left_gap(dy / 2) > e)
       return reject;
   }
 
-  const int j = g.L(dy - dy / 8 - 2), k = g.R(dy - dy / 8 - 2);
+  const int j = g.left_gap(dy - dy / 8 - 2), k = g.right_gap(dy - dy / 8 - 2);
   if (j > dx / 4 && k > dx / 4 && j + k >= dx / 2) return reject;
   if (j + k >= dx / 2) lower_weight(weight, 97);
   if (g.row_cross(dy / 2) != 2) lower_weight(weight, 96);
@@ -134,7 +129,7 @@ verdict read_u(const glyph& g) {
   return {g.high ? charcode('U') : charcode('u'), weight};
 }
 
-verdict read_micro(const glyph& g) {
+verdict read_micro(const view& g) {
   const int dx = g.dx, dy = g.dy;
   if (!two_legs(g, g.y0 + dy / 8, g.m3 - dy / 4)) return reject;
   if (!g.ink_in(dx / 2, dx / 2, 3 * dy / 8, 7 * dy / 8)) return reject;
@@ -143,7 +138,7 @@ verdict read_micro(const glyph& g) {
   // End of the bowl: the first row from the middle down whose right margin
   // exceeds five eighths of the width.
   int y = dy / 2;
-  while (y < dy && !(8 * g.R(y) > 5 * dx)) y++;
+  while (y < dy && !(8 * g.right_gap(y) > 5 * dx)) y++;
   if (y >= dy) return reject;
   if (2 * (g.y0 + y) > g.m3 + g.m4) return reject;
 
@@ -173,7 +168,7 @@ verdict read_micro(const glyph& g) {
   return {MICRO, 100};
 }
 
-verdict read_v(const glyph& g) {
+verdict read_v(const view& g) {
   const int dx = g.dx, dy = g.dy;
   int weight = 100;
 
@@ -198,44 +193,44 @@ verdict read_v(const glyph& g) {
   if (g.ink_in(dx - dx / 8 - 1, dx - 1, dy - dy / 6 - 1, dy - 1)) return reject;
 
   const int low_row = dy - dy / 3 - 1, foot_row = dy - dy / 8 - 1;
-  if (g.L(dy / 6) >= g.L(low_row)) return reject;
-  if (g.L(low_row) > g.L(foot_row) && g.R(low_row) > g.R(foot_row)) return reject;
-  if (g.L(low_row) >= g.L(foot_row) && g.R(low_row) >= g.R(foot_row)) weight = 99;
-  if (g.R(dy / 6) >= g.R(low_row)) return reject;
-  if (dx > 14 && 2 * g.W(dy - 1) > dx) return reject;
+  if (g.left_gap(dy / 6) >= g.left_gap(low_row)) return reject;
+  if (g.left_gap(low_row) > g.left_gap(foot_row) && g.right_gap(low_row) > g.right_gap(foot_row)) return reject;
+  if (g.left_gap(low_row) >= g.left_gap(foot_row) && g.right_gap(low_row) >= g.right_gap(foot_row)) weight = 99;
+  if (g.right_gap(dy / 6) >= g.right_gap(low_row)) return reject;
+  if (dx > 14 && 2 * g.first_stroke(dy - 1) > dx) return reject;
   if (g.cross(0, dx / 2, dy / 4, dy / 4) == 2 && g.cross(dx - dx / 2, dx - 1, dy - dy / 4, dy - dy / 4) == 2)
     return reject;
 
   // Stroke widths at the top, a quarter down and at the bottom.
-  const int wt = std::max(g.W(0), g.W(1));
-  const int wq = g.W(dy / 4);
-  const int wb = std::max(g.W(dy - 2), g.W(dy - 1));
+  const int wt = std::max(g.first_stroke(0), g.first_stroke(1));
+  const int wq = g.first_stroke(dy / 4);
+  const int wb = std::max(g.first_stroke(dy - 2), g.first_stroke(dy - 1));
   const int s = dx / 32 + 2;
   if (g.y0 < g.m2) {
     if (wt - wq > s && wb - wq > s) return reject;
     if (wt - wq < s && g.row_cross(dy - dy / 4 - 1) == 1) {
-      const int h = g.W(dy - dy / 4 - 1);
+      const int h = g.first_stroke(dy - dy / 4 - 1);
       if (h < wq + 1) return reject;
       if (h == wq + 1) lower_weight(weight, 99);
     }
   }
 
   lower_weight(weight, 99);
-  if (g.L(dy - dy / 4 - 1) > g.L(dy - 1)) lower_weight(weight, 96);
+  if (g.left_gap(dy - dy / 4 - 1) > g.left_gap(dy - 1)) lower_weight(weight, 96);
   return {g.high ? charcode('V') : charcode('v'), weight};
 }
 
-verdict read_r(const glyph& g) {
+verdict read_r(const view& g) {
   const int dx = g.dx, dy = g.dy;
   int weight = 100;
   if (2 * dy < g.m3 - g.m1) return reject;
-  if (g.R(dy / 2) <= dx / 8 + 1) return reject;
-  if (dx > 4 && g.R(dy / 2) <= dx / 8 + 2) return reject;
+  if (g.right_gap(dy / 2) <= dx / 8 + 1) return reject;
+  if (dx > 4 && g.right_gap(dy / 2) <= dx / 8 + 2) return reject;
 
   // One stem in the left half from the middle down.
   for (int y = dy / 2; y < dy - (dy + 20) / 32; y++) {
     if (y < dy - dy / 4 && g.row_cross(y) != 1) return reject;
-    const int l = g.L(y), r = g.R(y);
+    const int l = g.left_gap(y), r = g.right_gap(y);
     if (l > 3 * dx / 8) return reject;
     if (l > r) return reject;
     if ((dx - r + l - 1) / 2 >= dx / 2) return reject;
@@ -245,14 +240,14 @@ verdict read_r(const glyph& g) {
   for (int x = dx / 2; x <= dx - 1; x++)
     if (!g.ink_in(x, x, 0, dy / 4)) return reject;
 
-  if (g.R(dy - dy / 4 - 1) > 5 * dx / 8 && g.ink_in(dx - dx / 8 - 1, dx - 1, dy - dy / 4 - 1, dy - 1)) return reject;
-  if (g.L(5 * dy / 8) <= dx / 8 && g.R(5 * dy / 8) >= 5 * dy / 8 && g.run(dx / 2, dy - 1, dy, paper, UP) <= dy / 8)
+  if (g.right_gap(dy - dy / 4 - 1) > 5 * dx / 8 && g.ink_in(dx - dx / 8 - 1, dx - 1, dy - dy / 4 - 1, dy - 1)) return reject;
+  if (g.left_gap(5 * dy / 8) <= dx / 8 && g.right_gap(5 * dy / 8) >= 5 * dy / 8 && g.run(dx / 2, dy - 1, dy, paper, UP) <= dy / 8)
     return reject;
-  if (g.L(3 * dy / 8) > g.R(3 * dy / 8) + dx / 8) {
-    if (g.L(dy / 8) < dx / 8) return reject;
+  if (g.left_gap(3 * dy / 8) > g.right_gap(3 * dy / 8) + dx / 8) {
+    if (g.left_gap(dy / 8) < dx / 8) return reject;
     weight = 98;
   }
-  if (g.L(dy / 4) > 3 * dx / 8 && g.ink_in(0, dx / 8, 0, dy / 4)) return reject;
+  if (g.left_gap(dy / 4) > 3 * dx / 8 && g.ink_in(0, dx / 8, 0, dy / 4)) return reject;
   if (g.box_holes(g.y0, g.y1) != 0) return reject;
   if (g.row_cross(dy / 2) != 1 && g.row_cross(dy / 2 + 1) != 1) return reject;
 
@@ -266,7 +261,7 @@ verdict read_r(const glyph& g) {
   return {'r', weight};
 }
 
-verdict read_R(const glyph& g) {
+verdict read_R(const view& g) {
   const int dx = g.dx, dy = g.dy;
   int weight = 100;
   if (g.page_row_cross(g.y1 - dy / 8) <= 1) return reject;
@@ -297,16 +292,16 @@ verdict read_R(const glyph& g) {
   if (!g.page_ink_in(g.x1 - dx / 3, g.x1, g.y0, g.y0 + dy / 4)) return reject;
 
   // Right side: the bowl, the waist and the leg reaching out again.
-  if (g.R(dy / 4) > dx / 2) return reject;
-  if (g.R(dy / 2) <= g.R(dy / 4)) return reject;
-  const int waist = std::max({g.R(dy / 2), g.R(5 * dy / 8), g.R(3 * dy / 4)});
-  if (g.R(dy - dy / 8 - 1) >= waist) return reject;
+  if (g.right_gap(dy / 4) > dx / 2) return reject;
+  if (g.right_gap(dy / 2) <= g.right_gap(dy / 4)) return reject;
+  const int waist = std::max({g.right_gap(dy / 2), g.right_gap(5 * dy / 8), g.right_gap(3 * dy / 4)});
+  if (g.right_gap(dy - dy / 8 - 1) >= waist) return reject;
 
-  if (std::abs(g.L(dy / 4) + g.L(dy - dy / 4 - 1) - 2 * g.L(dy / 2)) > dx / 16 + 1) return reject;
-  if (dy > 15 && g.R(dy / 2) >= g.R(dy - 1) && g.R(3 * dy / 16) >= g.R(dy / 16) + dx / 8) return reject;
-  if (dy > 7 && g.R(dy - 2) > g.R(dy - dy / 8 - 2)) {
+  if (std::abs(g.left_gap(dy / 4) + g.left_gap(dy - dy / 4 - 1) - 2 * g.left_gap(dy / 2)) > dx / 16 + 1) return reject;
+  if (dy > 15 && g.right_gap(dy / 2) >= g.right_gap(dy - 1) && g.right_gap(3 * dy / 16) >= g.right_gap(dy / 16) + dx / 8) return reject;
+  if (dy > 7 && g.right_gap(dy - 2) > g.right_gap(dy - dy / 8 - 2)) {
     lower_weight(weight, 98);
-    if (g.R(dy - dy / 4 - 1) == 0 && g.R(dy - dy / 8 - 2) > 0) return reject;
+    if (g.right_gap(dy - dy / 4 - 1) == 0 && g.right_gap(dy - dy / 8 - 2) > 0) return reject;
   }
 
   const int ht = g.box_holes(g.y0, g.y1 - dy / 3), ha = g.box_holes(g.y0, g.y1);
@@ -319,14 +314,14 @@ verdict read_R(const glyph& g) {
 
 // The m block; records the early candidate of its step on the left edge
 // itself. A rejection ends the family.
-verdict read_m(box* b, const glyph& g) {
+verdict read_m(box* b, const view& g) {
   const int dx = g.dx, dy = g.dy;
   int weight = 100;
   if (g.row_cross(dy / 2) != 3 && g.row_cross(dy / 2 + 1) != 3) return reject;
 
   // Legs and gaps along the middle row.
   const int r = dy / 2;
-  const int l = g.L(r);
+  const int l = g.left_gap(r);
   if (l > dx / 4) return reject;
   const int a1 = l + g.run(l, r, dx - l, ink, RIGHT);
   if (a1 > dx / 2) return reject;
@@ -339,7 +334,7 @@ verdict read_m(box* b, const glyph& g) {
   const int g1 = b1 - a1, g2 = b2 - a2;
   if (std::abs(g1 - g2) > (g1 + g2) / 16 + 2) return reject;
 
-  const int f = g.W(dy - dy / 32 - 1) > g.W(5 * dy / 8) + 1 ? 1 : 0;
+  const int f = g.first_stroke(dy - dy / 32 - 1) > g.first_stroke(5 * dy / 8) + 1 ? 1 : 0;
   auto open_below = [&](int xa, int xb_end) {
     for (int x = xa; x < xb_end; x++)
       if (g.run(x, dy - f - 1, dy, paper, UP) > dy / 4) return true;
@@ -353,13 +348,13 @@ verdict read_m(box* b, const glyph& g) {
   if (!middle_leg) return reject;
 
   for (int x = a1; x < b2; x++)
-    if (!(g.T(x) < dy / 2)) return reject;
+    if (!(g.top_gap(x) < dy / 2)) return reject;
 
   // A much wider first gap: the first arch must not thin out to the right.
   if (g1 > g2 + dx / 16) {
     int thickest = 0;
     for (int x = (a1 + b1) / 2; x < b1; x++) {
-      const int t = g.run(x, g.T(x), dy, ink, DOWN);
+      const int t = g.run(x, g.top_gap(x), dy, ink, DOWN);
       thickest = std::max(thickest, t);
       if (2 * t < thickest) return reject;
     }
@@ -367,11 +362,11 @@ verdict read_m(box* b, const glyph& g) {
 
   if (g.low) weight = 90;
   if (g.high) lower_weight(weight, 95);
-  if (g.run(1, dy / 4, dx, paper, RIGHT) > g.L(7 * dy / 8)) setac(b, 'm', weight * 90 / 100);
+  if (g.run(1, dy / 4, dx, paper, RIGHT) > g.left_gap(7 * dy / 8)) setac(b, 'm', weight * 90 / 100);
 
   // Left edge of the arches.
-  for (int x = g.L(dy / 4) + g.W(dy / 4); x < b2; x++) {
-    const int t = g.T(x);
+  for (int x = g.left_gap(dy / 4) + g.first_stroke(dy / 4); x < b2; x++) {
+    const int t = g.top_gap(x);
     if (t >= dy / 4) lower_weight(weight, 99);
     if (t > (dy + 2) / 4) lower_weight(weight, 95);
     if (3 * t > dy) return reject;
@@ -383,7 +378,7 @@ verdict read_m(box* b, const glyph& g) {
 
 // Records a block's letter; the family's result becomes that letter.
 void record(box* b, const verdict& v, charcode& code) {
-  if (v.weight == REJECTED) return;
+  if (!accepted(v)) return;
   setac(b, v.letter, v.weight);
   code = v.letter;
 }
@@ -391,7 +386,7 @@ void record(box* b, const verdict& v, charcode& code) {
 }  // namespace
 
 charcode ocr0p3(box* b, pixmap* shape, int cs) {
-  const glyph g{read_view(b, shape, cs), b->dots};
+  const view g{read_view(b, shape, cs), b->dots};
   const int dx = g.dx, dy = g.dy;
   charcode code = NOT_RECOGNIZED;
 
@@ -400,13 +395,13 @@ charcode ocr0p3(box* b, pixmap* shape, int cs) {
   if (dx > 2 && dy > 3) record(b, read_v(g), code);
   if (dy > 4 && dx > 2) {
     const verdict r = read_r(g);
-    if (r.weight != REJECTED) setac(b, r.letter, r.weight);  // leaves the result as it is
+    if (accepted(r)) setac(b, r.letter, r.weight);  // leaves the result as it is
   }
   if (dx > 2 && dy > 3) record(b, read_R(g), code);
   if (!(dx > 4 && dy > 3)) return code;
 
   const verdict m = read_m(b, g);
-  if (m.weight == REJECTED) return code;
+  if (!accepted(m)) return code;
   setac(b, 'm', m.weight);
   return m.weight > 99 ? charcode('m') : code;
 }

@@ -11,41 +11,21 @@
 
 namespace {
 
-using namespace letter_block;  // verdict, reject, recorded (rules.h)
-
-// The box as the blocks read it (rules.h) with this family's margins of
-// a row or a column of the shape.
-struct glyph : rule_view {
+// The box as the blocks read it (rules.h) with the marks counted above it
+// and the holes across the box.
+struct view : rule_view {
   int dots;
 
-  int L(int y) const { return run(0, y, dx, paper, RIGHT); }        // left margin of row y
-  int R(int y) const { return run(dx - 1, y, dx, paper, LEFT); }    // right margin of row y
-  int T(int x) const { return run(x, 0, dy, paper, DOWN); }         // top margin of column x
-  int W(int y) const { return run(L(y), y, dx, ink, RIGHT); }       // first ink run of row y
   int box_holes(int ya, int yb) const { return page_holes(x0, x1, ya, yb); }  // holes across the box
 };
 
-// A point on the page moved by colour-steered walks within a rectangle.
-struct walker {
-  const glyph& g;
-  int x, y;
-  void start(int xs, int ys) {
-    x = xs;
-    y = ys;
-  }
-  void walk(int xa, int xb, int ya, int yb, int on_paper, int on_ink) {
-    turmite(g.page, &x, &y, xa, xb, ya, yb, g.cs, on_paper, on_ink);
-  }
-  void walk_box(int on_paper, int on_ink) { walk(g.x0, g.x1, g.y0, g.y1, on_paper, on_ink); }
-};
-
-verdict read_T(const glyph& g) {
+verdict read_T(const view& g) {
   const int dx = g.dx, dy = g.dy;
   int weight = 100;
 
   // Some row of the top sixth is ink from a quarter to seven eighths across.
   bool bar = false;
-  for (int y = g.y0; y < g.y0 + dy / 6 && !bar; y++) bar = get_bw(g.x0 + dx / 4, g.x1 - dx / 8, y, y, g.page, g.cs, 2) == 0;
+  for (int y = g.y0; y < g.y0 + dy / 6 && !bar; y++) bar = !g.page_has_paper(g.x0 + dx / 4, g.x1 - dx / 8, y, y);
   if (!bar) return reject;
 
   if (!g.ink_in(0, dx - 1, dy / 2, dy / 2)) return reject;
@@ -55,7 +35,7 @@ verdict read_T(const glyph& g) {
   if (g.ink_in(dx - dx / 4 - 1, dx - 1, dy / 2, dy - dy / 4 - 1)) return reject;
 
   int bar_width = 0;
-  for (int y = 0; y < dy / 4; y++) bar_width = std::max(bar_width, g.W(y));
+  for (int y = 0; y < dy / 4; y++) bar_width = std::max(bar_width, g.first_stroke(y));
   if (bar_width <= dx / 2) return reject;
 
   // The stem, from a quarter of the width on: narrower than half the bar in
@@ -78,12 +58,12 @@ verdict read_T(const glyph& g) {
   if (g.m3 != 0 && 2 * g.y1 > g.m3 + g.m4 && g.run(0, 0, dy / 4, paper, DOWN) >= dy / 4) return reject;
 
   if (g.low) weight = 95;
-  if (g.L(dy - 1) <= dx / 8) lower_weight(weight, 99);
-  if (g.W(dy / 2) >= g.L(dy / 2)) lower_weight(weight, 95);
+  if (g.left_gap(dy - 1) <= dx / 8) lower_weight(weight, 99);
+  if (g.first_stroke(dy / 2) >= g.left_gap(dy / 2)) lower_weight(weight, 95);
   return {'T', weight};
 }
 
-verdict read_t(const glyph& g) {
+verdict read_t(const view& g) {
   const int dx = g.dx, dy = g.dy;
   int weight = 100;
   if (dy <= g.m3 - g.m2 + 1) weight = 96;
@@ -92,8 +72,8 @@ verdict read_t(const glyph& g) {
   const int start = std::max(dy / 32 + 3 * dy / 16, 1);
   int bar_width = 0, b = start;
   for (int y = start; y < dy / 2; y++) {
-    if (y > dy / 4 && g.L(y) > dx / 2) return reject;
-    const int w = g.W(y);
+    if (y > dy / 4 && g.left_gap(y) > dx / 2) return reject;
+    const int w = g.first_stroke(y);
     if (w > bar_width) {
       bar_width = w;
       b = y;
@@ -109,24 +89,24 @@ verdict read_t(const glyph& g) {
   if (M >= dx && 9 * dx >= 8 * dy) lower_weight(weight, 99);
 
   // Top rows: one stroke, its right edge not jumping left.
-  int p = g.R(0);
+  int p = g.right_gap(0);
   for (int y = 0; y < dy / 4; y++) {
     if (g.row_cross(y) == 2 && g.row_cross(y + 1) == 2) return reject;
-    const int r = g.R(y);
+    const int r = g.right_gap(y);
     if (r - p > 1) return reject;
     p = r;
   }
 
   // Above the bar the stem is narrower than the bar on the right.
   if (dy / 8 <= b) {
-    const int rb = g.R(b);
+    const int rb = g.right_gap(b);
     bool narrower = false;
-    for (int y = dy / 8; y < b && !narrower; y++) narrower = g.R(y) > rb;
+    for (int y = dy / 8; y < b && !narrower; y++) narrower = g.right_gap(y) > rb;
     if (!narrower) return reject;
   }
 
-  if (2 * M < 3 * g.W(dy / 2)) return reject;
-  if (g.R(dy / 2) - dx / 8 <= g.R(b) && g.R(b) - dx / 8 >= g.R(b / 2)) return reject;
+  if (2 * M < 3 * g.first_stroke(dy / 2)) return reject;
+  if (g.right_gap(dy / 2) - dx / 8 <= g.right_gap(b) && g.right_gap(b) - dx / 8 >= g.right_gap(b / 2)) return reject;
 
   // No overhang above the bar: paper under two ink pixels side by side.
   for (int y = 1; y <= b - 1; y++)
@@ -134,13 +114,13 @@ verdict read_t(const glyph& g) {
       if (!g.is_ink(x, y) && !g.is_ink(x + 1, y) && g.is_ink(x, y - 1) && g.is_ink(x + 1, y - 1)) return reject;
 
   if (g.row_cross(dy - 2) == 2 && g.row_cross(dy - 1) == 2) return reject;
-  if (dy > 15 && g.L(3 * dy / 4) >= g.L(dy - 2) && g.R(3 * dy / 4) <= g.R(dy - 2) && g.R(1) < g.R(3 * dy / 16)) {
-    if (g.L(1) > g.L(3 * dy / 16)) return reject;
-    if (g.R(0) == 0 || g.R(1) == 0) return reject;
+  if (dy > 15 && g.left_gap(3 * dy / 4) >= g.left_gap(dy - 2) && g.right_gap(3 * dy / 4) <= g.right_gap(dy - 2) && g.right_gap(1) < g.right_gap(3 * dy / 16)) {
+    if (g.left_gap(1) > g.left_gap(3 * dy / 16)) return reject;
+    if (g.right_gap(0) == 0 || g.right_gap(1) == 0) return reject;
   }
   if (dx <= 7 && dy > 12) {
-    const int r = g.R(3 * dy / 16);
-    if (r != 0 && g.T(dx - r) < 3 * dy / 16 && g.L(3 * dy / 4) + 1 >= g.L(dy - 2) && g.R(3 * dy / 4) <= g.R(dy - 2))
+    const int r = g.right_gap(3 * dy / 16);
+    if (r != 0 && g.top_gap(dx - r) < 3 * dy / 16 && g.left_gap(3 * dy / 4) + 1 >= g.left_gap(dy - 2) && g.right_gap(3 * dy / 4) <= g.right_gap(dy - 2))
       return reject;
   }
   if (dx > 7) {
@@ -154,10 +134,10 @@ verdict read_t(const glyph& g) {
     if (g.run(dx / 2, dy - 1, dy, paper, UP) > dy / 4) return reject;
     if (g.run(dx / 2 + 1, dy - 1, dy, paper, UP) > dy / 4) return reject;
   }
-  if (g.R(dy / 8) > g.R(dy / 2) && g.T(dx - g.R(dy / 2)) >= dy / 2) lower_weight(weight, 90);
+  if (g.right_gap(dy / 8) > g.right_gap(dy / 2) && g.top_gap(dx - g.right_gap(dy / 2)) >= dy / 2) lower_weight(weight, 90);
 
-  const int n = std::min(g.L(0), g.L(1));
-  if (g.L(dy / 4) - n > 1) return reject;
+  const int n = std::min(g.left_gap(0), g.left_gap(1));
+  if (g.left_gap(dy / 4) - n > 1) return reject;
 
   if (!g.high) lower_weight(weight, 98);
   if (g.y0 >= g.m2 - (g.m2 - g.m1) / 4) lower_weight(weight, 98);
@@ -165,7 +145,7 @@ verdict read_t(const glyph& g) {
   return {'t', weight};
 }
 
-verdict read_s(const glyph& g) {
+verdict read_s(const view& g) {
   const int dx = g.dx, dy = g.dy;
   int weight = 100;
   if (g.cross(dx / 2, dx / 2, 0, dy - 1) != 3 && g.cross(5 * dx / 8, 3 * dx / 8, 0, dy - 1) != 3) return reject;
@@ -174,7 +154,7 @@ verdict read_s(const glyph& g) {
   // Upper bowl: the left stroke at a quarter height and the middle of the
   // paper right of it.
   const int r = dy / 4;
-  const int l = g.L(r);
+  const int l = g.left_gap(r);
   if (l > 3 * dx / 8) return reject;
   const int e = l + g.run(l, r, dx, ink, RIGHT);
   if (e > dx / 2) return reject;
@@ -183,7 +163,7 @@ verdict read_s(const glyph& g) {
 
   // Lower bowl, the same from the right.
   const int q = 11 * dy / 16;
-  const int k = g.R(q);
+  const int k = g.right_gap(q);
   if (k > dx / 4) return reject;
   const int e2 = k + g.run(dx - k - 1, q, dx, ink, LEFT);
   if (e2 > dx / 2) return reject;
@@ -193,7 +173,7 @@ verdict read_s(const glyph& g) {
   for (int y = dy / 4; y < dy / 2; y++)
     if (!g.ink_in(0, c, y, y)) return reject;
   bool indented = false;
-  for (int y = dy / 4; y < dy / 2 && !indented; y++) indented = g.R(y) > dx / 8;
+  for (int y = dy / 4; y < dy / 2 && !indented; y++) indented = g.right_gap(y) > dx / 8;
   if (!indented) return reject;
 
   const int ys = dy / 2 + g.run(0, dy / 2, dy / 2, ink, DOWN);
@@ -201,7 +181,7 @@ verdict read_s(const glyph& g) {
   if (g.box_holes(g.y0 + dy / 4, g.y1) > 0) return reject;
 
   // The upper bowl's left edge bulges out.
-  const int l1 = g.L(dy / 16), l2 = g.L(dy / 4), l3 = g.L(7 * dy / 16);
+  const int l1 = g.left_gap(dy / 16), l2 = g.left_gap(dy / 4), l3 = g.left_gap(7 * dy / 16);
   if (2 * l2 + dx / 32 > l1 + l3) return reject;
   if (2 * l2 + dx / 32 == l1 + l3) {
     if (dx > 9) return reject;
@@ -213,7 +193,7 @@ verdict read_s(const glyph& g) {
 
   for (int y = 7 * dy / 16; y < 5 * dy / 8; y++)
     if (g.row_cross(y) == 2 && g.row_cross(y + 1) == 1 && g.cross(0, dx / 4, y, y) == 1) return reject;
-  if (g.R(dy - dy / 32 - 2) > g.L(dy / 32 + 1) + dx / 4) return reject;
+  if (g.right_gap(dy - dy / 32 - 2) > g.left_gap(dy / 32 + 1) + dx / 4) return reject;
 
   if (g.low) weight = 98;
   if (!g.high) return {'s', weight};
@@ -221,7 +201,7 @@ verdict read_s(const glyph& g) {
   // The capital: paper right below the top stroke, none left below the
   // middle stroke, one slanted stroke between the bowls.
   const int x = dx / 2;
-  const int t1 = g.T(x);
+  const int t1 = g.top_gap(x);
   const int t2 = g.run(x, t1, dy, ink, DOWN);
   const int ya = t1 + t2 + dy / 32;
   if (!g.ink_in(x, dx - 1, ya, ya)) lower_weight(weight, 90);
@@ -235,7 +215,7 @@ verdict read_s(const glyph& g) {
   return {'S', weight};
 }
 
-verdict read_g(const glyph& g) {
+verdict read_g(const view& g) {
   const int dx = g.dx, dy = g.dy;
   const int x0 = g.x0, x1 = g.x1, y0 = g.y0, y1 = g.y1;
   const int xc = x0 + dx / 2;
@@ -279,7 +259,7 @@ verdict read_g(const glyph& g) {
   return {'g', weight * 98 / 100};
 }
 
-verdict read_G(const glyph& g) {
+verdict read_G(const view& g) {
   const int dx = g.dx, dy = g.dy;
   const int x0 = g.x0, x1 = g.x1, y0 = g.y0, y1 = g.y1;
   const int xm = x0 + dx / 2;
@@ -297,31 +277,31 @@ verdict read_G(const glyph& g) {
   if (g.page_cross(xm + 1, xm + 1, y0, ys) != 1) return reject;
 
   // Up the left side from the bottom left corner.
-  walker w{g, x0, y1};
-  w.walk_box(UP, STOP);
+  page_walker w{g, x0, y1};
+  w.walk(UP, STOP);
   if (w.y < y0 + dy / 4) return reject;
 
   // From the right, through the lower arm, and out along the bar.
   w.start(x1, y1 - dy / 3);
-  w.walk_box(LEFT, STOP);
+  w.walk(LEFT, STOP);
   if (w.x < x1 - 3 * dx / 8) return reject;
-  w.walk_box(STOP, LEFT);
+  w.walk(STOP, LEFT);
   if (w.x < xm) {
     w.start(x1, y1 - dy / 4);
-    w.walk_box(LEFT, STOP);
-    w.walk_box(STOP, LEFT);
+    w.walk(LEFT, STOP);
+    w.walk(STOP, LEFT);
     if (w.x < xm) return reject;
   }
-  w.walk_box(RIGHT, UP);
+  w.walk(RIGHT, UP);
   if (w.x <= x1) return reject;
   if (w.y < y0 + 3 * dy / 8 || w.y > y1 - dy / 4) return reject;
 
   // From the bottom, left to the bow, then up and out through the top.
   w.start(x1 - dx / 3, y1);
-  w.walk(x0, x1, y0 + dy / 4, y1, LEFT, UP);
+  w.walk_in(x0, x1, y0 + dy / 4, y1, LEFT, UP);
   if (w.x > x0 + dx / 4 + 1) return reject;
   w.x += 1;
-  w.walk_box(RIGHT, UP);
+  w.walk(RIGHT, UP);
   if (w.y >= y0) return reject;
 
   if (g.box_holes(y0, y1) > 0) return reject;
@@ -340,7 +320,7 @@ verdict read_G(const glyph& g) {
   // Bottom left: the left edge only moves inward.
   int inward = 0;
   for (int y = 3 * dy / 4; y <= dy - 1; y++) {
-    const int l = g.L(y);
+    const int l = g.left_gap(y);
     if (l < inward - dx / 20) return reject;
     if (l > inward) inward = l;
   }
@@ -372,7 +352,7 @@ verdict read_G(const glyph& g) {
 }  // namespace
 
 charcode ocr0p4(box* b, pixmap* shape, int cs) {
-  const glyph g{read_view(b, shape, cs), b->dots};
+  const view g{read_view(b, shape, cs), b->dots};
   const int dx = g.dx, dy = g.dy;
   charcode code = NOT_RECOGNIZED;
 

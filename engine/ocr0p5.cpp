@@ -12,22 +12,8 @@
 
 namespace {
 
-using namespace letter_block;  // verdict, reject, recorded (rules.h)
-
-// The box as the blocks read it (rules.h) with this family's margins of
-// a row or a column of the shape.
-struct glyph : rule_view {
-  int L(int y) const { return run(0, y, dx, paper, RIGHT); }      // left margin of row y
-  int R(int y) const { return run(dx - 1, y, dx, paper, LEFT); }  // right margin of row y
-  int T(int x) const { return run(x, 0, dy, paper, DOWN); }       // top margin of column x
-};
-
-// A point on the page moved by colour-steered walks within the box.
-struct walker {
-  const glyph* g;
-  int x, y;
-  void walk(int on_paper, int on_ink) { turmite(g->page, &x, &y, g->x0, g->x1, g->y0, g->y1, g->cs, on_paper, on_ink); }
-};
+// The blocks read the box through the shared view (rules.h).
+using view = rule_view;
 
 // Whether the test holds for some value from `from` to `to`, both included.
 template <typename Test>
@@ -37,7 +23,7 @@ bool some_in(int from, int to, Test test) {
   return false;
 }
 
-verdict read_plain_x(const glyph& g) {
+verdict read_plain_x(const view& g) {
   const int dx = g.dx, dy = g.dy;
   int weight = 100;
 
@@ -80,7 +66,7 @@ verdict read_plain_x(const glyph& g) {
   // No bowl on the right of the upper half (k, h).
   if (some_in(dx - dx / 4 - 1, dx - 1, [&](int x) { return g.cross(x, x, dy / 8, dy / 2) == 2; })) return reject;
   if (dx > dy && g.cross(dx / 4, dx / 8, 0, dy - 1) > 2 && g.cross(dx / 4, dx / 4, 0, dy - 1) > 2 &&
-      g.L(dy / 4) < dx / 8)
+      g.left_gap(dy / 4) < dx / 8)
     return reject;
 
   if (g.page_row_cross(g.y0 + dy / 4) > 2 || g.page_row_cross(g.y0 + dy / 8) > 2) weight = 90;
@@ -92,7 +78,7 @@ verdict read_plain_x(const glyph& g) {
   return {static_cast<charcode>(g.high ? 'X' : 'x'), weight};
 }
 
-verdict read_serif_x(const glyph& g) {
+verdict read_serif_x(const view& g) {
   const int dx = g.dx, dy = g.dy;
   const int ym = g.y0 + dy / 2;
   int weight = 99;
@@ -110,7 +96,7 @@ verdict read_serif_x(const glyph& g) {
 }
 
 // The case of a y from the line flags.
-verdict y_case(const glyph& g, int weight) {
+verdict y_case(const view& g, int weight) {
   if (g.low && !g.high) return {'y', weight};
   if (g.low && g.high) {
     if (g.dy > 13) {
@@ -124,7 +110,7 @@ verdict y_case(const glyph& g, int weight) {
   return {'y', weight};
 }
 
-verdict read_valley_y(const glyph& g) {
+verdict read_valley_y(const view& g) {
   const int dx = g.dx, dy = g.dy;
   int weight = 100;
 
@@ -136,7 +122,7 @@ verdict read_valley_y(const glyph& g) {
   // The first deepest column of the valley between the arms.
   int D = 0, xv = dx / 4;
   for (int x = dx / 4; x < dx - dx / 4; x++) {
-    const int t = g.T(x);
+    const int t = g.top_gap(x);
     if (t > D) {
       D = t;
       xv = x;
@@ -151,14 +137,14 @@ verdict read_valley_y(const glyph& g) {
     if (g.cross(xv, dx - 1, y, y) != 1 || !(g.cross(0, xv, y, y) > 0)) return reject;
 
   const int yb = dy - dy / 8 - 1;
-  const int xe = dx - g.R(yb) - 1;  // last ink column of the tail's row
+  const int xe = dx - g.right_gap(yb) - 1;  // last ink column of the tail's row
   if (xe > 3 * dx / 4) weight = 99;
-  if (g.R(dy - 1) <= 0) return reject;
+  if (g.right_gap(dy - 1) <= 0) return reject;
   if (g.line2(a, dy / 8, xe, yb) <= 94) return reject;  // right arm and tail one straight stroke
   return y_case(g, weight);
 }
 
-verdict read_three_stroke_y(const glyph& g) {
+verdict read_three_stroke_y(const view& g) {
   const int dx = g.dx, dy = g.dy;
 
   if (!g.page_ink_in(g.x0, g.x0 + 3 * dx / 8, g.y0 + dy / 8, g.y0 + dy / 8)) return reject;
@@ -166,16 +152,16 @@ verdict read_three_stroke_y(const glyph& g) {
   if (g.row_cross(dy - 1) != 1 && g.row_cross(dy - 2) != 1) return reject;
   if (g.cross(dx - 1, dx - 1, 0, dy - 1) != 1) return reject;
   const int y_tail = dy - dy / 8 - 1;
-  if (g.R(y_tail) + dx / 8 + 1 < g.L(y_tail)) return reject;
+  if (g.right_gap(y_tail) + dx / 8 + 1 < g.left_gap(y_tail)) return reject;
 
   int D = 0;
-  for (int x = dx / 4; x < dx - dx / 4; x++) D = std::max(D, g.T(x));
+  for (int x = dx / 4; x < dx - dx / 4; x++) D = std::max(D, g.top_gap(x));
   if (D > 5 * dy / 8 || D < dy / 4) return reject;
 
   // Tops of the arms: the first rows of the smallest margins.
   int yl = 0, yr = 0, min_l = dx, min_r = dx;
   for (int y = 0; y < dy / 4; y++) {
-    const int l = g.L(y), r = g.R(y);
+    const int l = g.left_gap(y), r = g.right_gap(y);
     if (l < min_l) {
       min_l = l;
       yl = y;
@@ -188,8 +174,8 @@ verdict read_three_stroke_y(const glyph& g) {
   if (yr > dy / 8) return reject;
 
   // Junction: below the last row of the narrowest gap between the arms.
-  auto right_arm = [&](int y) { return g.run(dx - g.R(y) - 1, y, dx, ink, LEFT); };
-  auto gap = [&](int y) { return g.run(dx - g.R(y) - right_arm(y) - 1, y, dx, paper, LEFT); };
+  auto right_arm = [&](int y) { return g.run(dx - g.right_gap(y) - 1, y, dx, ink, LEFT); };
+  auto gap = [&](int y) { return g.run(dx - g.right_gap(y) - right_arm(y) - 1, y, dx, paper, LEFT); };
   int g0 = dx, ym = dy / 4;
   for (int y = dy / 4; y < 3 * dy / 4 && g.row_cross(y) > 1; y++) {
     const int gy = gap(y);
@@ -198,15 +184,15 @@ verdict read_three_stroke_y(const glyph& g) {
       ym = y;
     }
   }
-  const int xj = dx - g.R(ym) - right_arm(ym) - gap(ym) / 4 - 1;
+  const int xj = dx - g.right_gap(ym) - right_arm(ym) - gap(ym) / 4 - 1;
   const int yj = ym + 1 + dy / 16;
 
-  const int ll = g.L(yl);
+  const int ll = g.left_gap(yl);
   const int xa = ll + g.run(ll, yl, dx, ink, RIGHT) / 2;
   const int xb = dx - 1 - g.run(dx - 1, yr, dx, ink, LEFT) / 2;
 
   const int yb = y_tail;
-  const int xe = dx - g.R(yb) - 1;
+  const int xe = dx - g.right_gap(yb) - 1;
   if (xe > 3 * dx / 4) return reject;
 
   if (!(g.line2(xa, yl, xj, yj) > 94) && !(g.line2(xa, yl, xj - 1, yj) > 94)) return reject;
@@ -214,13 +200,13 @@ verdict read_three_stroke_y(const glyph& g) {
   if (g.line2(xj, yj, xe, yb) <= 94) return reject;
   // Both arms straight down to the bottom make a v.
   if (yj >= 5 * dy / 8 && !g.low && g.line2(xa, yl, xe, yb) > 95 && g.line2(xb, yr, xe, yb) > 95) return reject;
-  if (2 * g.L(dy / 2) <= g.L(dy - 1) + g.L(1) + 1) return reject;  // left side bends in
+  if (2 * g.left_gap(dy / 2) <= g.left_gap(dy - 1) + g.left_gap(1) + 1) return reject;  // left side bends in
 
   if (g.y0 < g.m2 - (g.m2 - g.m1) / 4) return {'Y', g.low ? 98 : 100};
   return {'y', g.low && !g.high ? 100 : 90};
 }
 
-verdict read_z(const glyph& g) {
+verdict read_z(const view& g) {
   const int dx = g.dx, dy = g.dy;
   int weight = 100;
 
@@ -251,20 +237,20 @@ verdict read_z(const glyph& g) {
   }
 
   if (g.run(dx - 2, 0, dx, ink, LEFT) < dx / 2 && g.run(dx - 2, 1, dx, ink, LEFT) < dx / 2 &&
-      g.R(dy / 16) > g.R(dy / 8) + (dx + 16) / 32)
+      g.right_gap(dy / 16) > g.right_gap(dy / 8) + (dx + 16) / 32)
     return reject;
 
-  walker w{&g, g.x0, g.y1};
+  page_walker w{g, g.x0, g.y1};
   w.walk(UP, STOP);
   if (w.y < g.y1 - dy / 3) return reject;
   w.walk(RIGHT, UP);
   if (w.x < g.x0 + dx / 2 || w.y > g.y0) return reject;
-  w = walker{&g, g.x1, g.y0 + dy / 4};
+  w.start(g.x1, g.y0 + dy / 4);
   w.walk(LEFT, STOP);
   if (w.x < g.x1 - dx / 3) return reject;
   w.walk(STOP, LEFT);
   if (w.x < g.x1 - 5 * dx / 8) return reject;
-  w = walker{&g, g.x0, g.y1 - dy / 4};
+  w.start(g.x0, g.y1 - dy / 4);
   w.walk(RIGHT, STOP);
   if (w.x > g.x0 + dx / 3) return reject;
   w.walk(STOP, RIGHT);
@@ -279,9 +265,9 @@ verdict read_z(const glyph& g) {
   }
   if (num_hole(g.x0, g.x1, g.y0, g.y1, g.page, g.cs) != 0) return reject;
 
-  if (g.R(dy / 8) > g.R(5 * dy / 16)) weight = 96;
-  if (g.R(dy / 16) > g.R(dy / 4)) lower_weight(weight, 98);
-  if (g.L(dy / 4) < dx / 2 && g.R(3 * dy / 4) > dx / 4) lower_weight(weight, 96);
+  if (g.right_gap(dy / 8) > g.right_gap(5 * dy / 16)) weight = 96;
+  if (g.right_gap(dy / 16) > g.right_gap(dy / 4)) lower_weight(weight, 98);
+  if (g.left_gap(dy / 4) < dx / 2 && g.right_gap(3 * dy / 4) > dx / 4) lower_weight(weight, 96);
   if (g.low) lower_weight(weight, 96);
   if (dx <= 5) {
     lower_weight(weight, 99);
@@ -293,7 +279,7 @@ verdict read_z(const glyph& g) {
 }  // namespace
 
 charcode ocr0p5(box* b, pixmap* shape, int cs) {
-  const glyph g{read_view(b, shape, cs)};
+  const view g{read_view(b, shape, cs)};
   const int dx = g.dx, dy = g.dy;
   charcode code = NOT_RECOGNIZED;
 

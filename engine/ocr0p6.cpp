@@ -12,18 +12,8 @@
 
 namespace {
 
-using namespace letter_block;  // verdict, reject, recorded (rules.h)
-
-// The box as the blocks read it (rules.h) with this family's margins of
-// a row or a column of the shape.
-struct glyph : rule_view {
-  int L(int y) const { return run(0, y, dx, paper, RIGHT); }      // left margin of row y
-  int R(int y) const { return run(dx - 1, y, dx, paper, LEFT); }  // right margin of row y
-  int T(int x) const { return run(x, 0, dy, paper, DOWN); }       // top margin of column x
-  int W(int y) const { return run(L(y), y, dx, ink, RIGHT); }     // first ink run of row y
-
-  bool page_all_ink(int xa, int xb, int ya, int yb) const { return get_bw(xa, xb, ya, yb, page, cs, 2) == 0; }
-
+// The box as the blocks read it (rules.h) with this family's corner test.
+struct view : rule_view {
   // A paper pixel whose right, upper right and upper neighbours are ink,
   // somewhere in columns xa..xb-1 and rows ya..yb-1.
   bool inner_corner(int xa, int xb, int ya, int yb) const {
@@ -34,26 +24,19 @@ struct glyph : rule_view {
   }
 };
 
-// A point on the page moved by colour-steered walks within the box.
-struct walker {
-  const glyph* g;
-  int x, y;
-  void walk(int on_paper, int on_ink) { turmite(g->page, &x, &y, g->x0, g->x1, g->y0, g->y1, g->cs, on_paper, on_ink); }
-};
-
-charcode cased(const glyph& g, char small, char capital) {
+charcode cased(const view& g, char small, char capital) {
   return static_cast<charcode>(g.high ? capital : small);
 }
 
-verdict read_E(const glyph& g) {
+verdict read_E(const view& g) {
   const int dx = g.dx, dy = g.dy;
   int weight = 100;
 
   bool top_bar = false, bottom_bar = false, middle_bar = false;
-  for (int y = g.y0; y < g.y0 + dy / 4 && !top_bar; y++) top_bar = g.page_all_ink(g.x0 + dx / 3, g.x1 - dx / 6, y, y);
+  for (int y = g.y0; y < g.y0 + dy / 4 && !top_bar; y++) top_bar = !g.page_has_paper(g.x0 + dx / 3, g.x1 - dx / 6, y, y);
   if (!top_bar) return reject;
   for (int y = g.y1; y > g.y1 - dy / 4 && !bottom_bar; y--)
-    bottom_bar = g.page_all_ink(g.x0 + dx / 6, g.x1 - dx / 4, y, y);
+    bottom_bar = !g.page_has_paper(g.x0 + dx / 6, g.x1 - dx / 4, y, y);
   if (!bottom_bar) return reject;
   for (int y = g.y0 + dy / 3; y < g.y1 - dy / 3 && !middle_bar; y++) {
     const int l = g.page_run(g.x0, y, dx, paper, RIGHT);
@@ -64,9 +47,9 @@ verdict read_E(const glyph& g) {
   // Down through the top bar and out on the right above the middle; up
   // through the bottom bar and out on the right below the middle.
   const int xr = g.x1 - dx / 3;
-  walker w{&g, xr, g.y0};
+  page_walker w{g, xr, g.y0};
   auto through_top_bar = [&]() {
-    w = walker{&g, xr, g.y0};
+    w.start(xr, g.y0);
     w.walk(DOWN, STOP);
     if (w.y > g.y0 + dy / 4) return false;
     w.walk(STOP, DOWN);
@@ -75,7 +58,7 @@ verdict read_E(const glyph& g) {
   if (!through_top_bar()) return reject;
   w.walk(RIGHT, DOWN);
   if (w.x <= g.x1 || w.y > g.y0 + dy / 2) return reject;
-  w = walker{&g, xr, g.y1};
+  w.start(xr, g.y1);
   w.walk(UP, STOP);
   if (w.y < g.y1 - dy / 4) return reject;
   w.walk(STOP, UP);
@@ -116,7 +99,7 @@ verdict read_E(const glyph& g) {
   return {'E', weight};
 }
 
-verdict read_four_stroke_w(const glyph& g) {
+verdict read_four_stroke_w(const view& g) {
   const int dx = g.dx, dy = g.dy;
   int weight = 100;
 
@@ -129,7 +112,7 @@ verdict read_four_stroke_w(const glyph& g) {
     if (g.row_cross(y) == 2) yb = y;
   if (yb < 0) return reject;
 
-  const int w4 = g.W(dy / 4);
+  const int w4 = g.first_stroke(dy / 4);
   int c4 = 0, c3 = 0;
   for (int y = yb; y > dy / 4; y--) {
     const int n = g.row_cross(y);
@@ -140,9 +123,9 @@ verdict read_four_stroke_w(const glyph& g) {
   if (c4 + c3 == 0) return reject;
   if (!(g.row_cross(1) > 1) && !(g.row_cross(dy / 16) > 1)) return reject;
 
-  const int xL = g.L(yb) + g.W(yb) / 2;
+  const int xL = g.left_gap(yb) + g.first_stroke(yb) / 2;
   if (xL > dx / 2) return reject;
-  const int k = g.R(yb);
+  const int k = g.right_gap(yb);
   const int xR = dx - k - g.run(dx - k - 1, yb, dx, ink, LEFT) / 2 - 1;
   if (xR < 3 * dx / 8) return reject;
 
@@ -164,9 +147,9 @@ verdict read_four_stroke_w(const glyph& g) {
   const int yp = yt - h / 2;
 
   // Tops of the outer strokes on row 1.
-  const int a = g.L(1), u = g.run(a, 1, dx, ink, RIGHT);
+  const int a = g.left_gap(1), u = g.run(a, 1, dx, ink, RIGHT);
   const int xs = a + u > xL ? a + u / 4 : a + u / 2;
-  const int k1 = g.R(1);
+  const int k1 = g.right_gap(1);
   const int xe = dx - k1 - g.run(dx - k1 - 1, 1, dx, ink, LEFT) / 2 - 1;
 
   auto straight = [](int share) { return share > 94; };
@@ -182,7 +165,7 @@ verdict read_four_stroke_w(const glyph& g) {
   // The lower right edge widens steadily.
   int M = 0;
   for (int y = 5 * dy / 8; y <= dy - 1; y++) {
-    const int r = g.R(y);
+    const int r = g.right_gap(y);
     M = std::max(M, r);
     if (r < M - 2) return reject;
     if (r < M) lower_weight(weight, 98);
@@ -190,7 +173,7 @@ verdict read_four_stroke_w(const glyph& g) {
   return {cased(g, 'w', 'W'), weight};
 }
 
-verdict read_curved_w(const glyph& g) {
+verdict read_curved_w(const view& g) {
   const int dx = g.dx, dy = g.dy;
 
   for (int y = dy / 8; y < dy / 2; y++)
@@ -203,11 +186,11 @@ verdict read_curved_w(const glyph& g) {
 
   // The centres of the two gaps on the middle row.
   const int r = dy / 2;
-  const int e = g.L(r) + g.W(r);
+  const int e = g.left_gap(r) + g.first_stroke(r);
   if (e > dx / 2) return reject;
   const int c1 = e + g.run(e, r, dx, paper, RIGHT) / 2;
   if (c1 > dx / 2) return reject;
-  const int k = g.R(r);
+  const int k = g.right_gap(r);
   const int e2 = k + g.run(dx - k - 1, r, dx, ink, LEFT);
   const int c2 = dx - e2 - g.run(dx - e2 - 1, r, dx, paper, LEFT) / 2 - 1;
   if (c2 < 3 * dx / 8) return reject;
@@ -219,14 +202,14 @@ verdict read_curved_w(const glyph& g) {
 
   int M = 0;
   for (int y = 3 * dy / 4; y <= dy - 1; y++) {
-    const int rm = g.R(y);
+    const int rm = g.right_gap(y);
     M = std::max(M, rm);
     if (rm < M - 2) return reject;
   }
   return {cased(g, 'w', 'W'), 100};
 }
 
-verdict read_A(const glyph& g) {
+verdict read_A(const view& g) {
   const int dx = g.dx, dy = g.dy;
 
   if (g.ink_in(dx / 2, dx / 2, dy - dy / 8 - 1, dy - 1)) return reject;
@@ -240,7 +223,7 @@ verdict read_A(const glyph& g) {
   if (ya < 0) return reject;
 
   // Inside the A on row ya, and down to the top of the cross bar.
-  const int l = g.L(ya);
+  const int l = g.left_gap(ya);
   if (l > 3 * dx / 4) return reject;
   const int e = l + g.run(l, ya, dx, ink, RIGHT);
   if (e > 3 * dx / 4) return reject;
@@ -267,10 +250,10 @@ verdict read_A(const glyph& g) {
   if (g.ink_in(dx - dx / 8 - 1, dx - 1, 0, dy / 6)) return reject;
 
   // Straight sides.
-  const int r1 = g.R(dy / 4), r2 = g.R(dy / 2), r3 = g.R(dy - dy / 4 - 1);
+  const int r1 = g.right_gap(dy / 4), r2 = g.right_gap(dy / 2), r3 = g.right_gap(dy - dy / 4 - 1);
   if (dx / 4 + 2 * r2 < r1 + r3) return reject;
   if (2 * r2 - dx / 8 > r1 + r3) return reject;
-  const int l1 = g.L(dy / 4), l2 = g.L(dy / 2), l3 = g.L(dy - dy / 4 - 1);
+  const int l1 = g.left_gap(dy / 4), l2 = g.left_gap(dy / 2), l3 = g.left_gap(dy - dy / 4 - 1);
   if (dx / 4 + 2 * l2 < l1 + l3) return reject;
   if (2 * l2 - dx / 8 > l1 + l3) return reject;
   if (l1 < l3) return reject;
@@ -278,23 +261,23 @@ verdict read_A(const glyph& g) {
   // Widening downward; the update compares the left margin plus 12 with m.
   int m = dx;
   for (int y = dy / 4; y < 7 * dy / 8; y++) {
-    const int t = g.L(y) + g.R(y);
+    const int t = g.left_gap(y) + g.right_gap(y);
     if (t > m + dx / 16) return reject;
-    if (g.L(y) + 12 < m) m = t;
+    if (g.left_gap(y) + 12 < m) m = t;
   }
   return {'A', 100};
 }
 
 // Neither end of a middle-half column is far from the ink (a bowl or a
 // bar crosses every such column in each half).
-bool columns_closed(const glyph& g) {
+bool columns_closed(const view& g) {
   const int dx = g.dx, dy = g.dy;
   for (int x = dx / 4; x < dx - dx / 4; x++)
     if (g.run(x, 0, dy - 1, paper, DOWN) > dy / 2 || g.run(x, dy - 1, dy - 1, paper, UP) > dy / 2) return false;
   return true;
 }
 
-verdict read_two_storey_a(const glyph& g) {
+verdict read_two_storey_a(const view& g) {
   const int dx = g.dx, dy = g.dy;
   const int xm = g.x0 + dx / 2;
   int weight = 100;
@@ -312,7 +295,7 @@ verdict read_two_storey_a(const glyph& g) {
       !g.page_ink_in(g.x0 + dx / 8, g.x0 + dx / 8, g.y0 + dy / 2, g.y1))
     return reject;
 
-  if (g.T(3 * dx / 8) > 3 * dy / 16) return reject;
+  if (g.top_gap(3 * dx / 8) > 3 * dy / 16) return reject;
   if (g.row_cross(dy / 4) > 2 && g.row_cross(dy / 4 + 1) > 2) return reject;
   if (!columns_closed(g)) return reject;
 
@@ -322,9 +305,9 @@ verdict read_two_storey_a(const glyph& g) {
   if (three < dx / 8 + 1) return reject;
 
   // The left edge bends in between the arc and the bowl.
-  const int a = g.L(dy / 8), b = g.L(3 * dy / 4);
+  const int a = g.left_gap(dy / 8), b = g.left_gap(3 * dy / 4);
   bool bends = false;
-  for (int y = dy / 8 + 1; y < 3 * dy / 4 && !bends; y++) bends = 2 * g.L(y) > a + b + 1;
+  for (int y = dy / 8 + 1; y < 3 * dy / 4 && !bends; y++) bends = 2 * g.left_gap(y) > a + b + 1;
   if (!bends) return reject;
 
   // The stem on the right.
@@ -334,15 +317,15 @@ verdict read_two_storey_a(const glyph& g) {
 
   if (g.page_holes(g.x0, g.x1, g.y0 + dy / 3, g.y1) != 1) return reject;
   if (g.page_holes(g.x0, g.x1, g.y0, g.y1 - dy / 3) != 0) {
-    if (g.W(dy / 4) < dx / 4 + 1) return reject;
-    const int e = g.L(dy / 4) + g.W(dy / 4);
+    if (g.first_stroke(dy / 4) < dx / 4 + 1) return reject;
+    const int e = g.left_gap(dy / 4) + g.first_stroke(dy / 4);
     int yx = dy / 2;
     for (int y = dy / 4; y < dy / 2; y++)
       if (g.row_cross(y) != 2) {
         yx = y;
         break;
       }
-    if (g.L(yx - 1) + g.W(yx - 1) > e) return reject;
+    if (g.left_gap(yx - 1) + g.first_stroke(yx - 1) > e) return reject;
   }
 
   if (g.high) weight = 96;
@@ -350,7 +333,7 @@ verdict read_two_storey_a(const glyph& g) {
   return {'a', weight};
 }
 
-verdict read_one_storey_a(const glyph& g) {
+verdict read_one_storey_a(const view& g) {
   const int dx = g.dx, dy = g.dy;
   const int xm = g.x0 + dx / 2, ym = g.y0 + dy / 2;
 
@@ -406,7 +389,7 @@ struct c_outcome {
   bool G;
 };
 
-c_outcome read_c(const glyph& g) {
+c_outcome read_c(const view& g) {
   const int dx = g.dx, dy = g.dy;
   const int xm = g.x0 + dx / 2;
   int weight = 100;
@@ -423,7 +406,7 @@ c_outcome read_c(const glyph& g) {
   for (int y = g.y0 + dy / 4; y < g.y0 + 3 * dy / 4 && ya < 0; y++)
     if (!g.page_ink_in(xm, g.x1, y, y)) ya = y;
   if (ya < 0) return no;
-  const int w = g.W(dy / 2);
+  const int w = g.first_stroke(dy / 2);
   if (w > dx / 2) return no;
   int m = ya + g.page_run(xm, ya, dy, paper, DOWN) - 1;
   for (int x = xm + 1; x < g.x0 + 3 * dx / 4; x++) m = std::max(m, ya + g.page_run(x, ya, dy, paper, DOWN) - 1);
@@ -445,14 +428,14 @@ c_outcome read_c(const glyph& g) {
     return no;
   if (g.inner_corner(dx / 2, dx - 2, dy / 2, dy - 3)) return no;
 
-  const int l_mid = g.L(dy / 2);
+  const int l_mid = g.left_gap(dy / 2);
   for (int y = 0; y <= dy - 1; y++)
-    if (g.L(y) < l_mid - dx / 32 - 1) return no;
+    if (g.left_gap(y) < l_mid - dx / 32 - 1) return no;
 
   if (!g.high) {
     // Small letters: no arm above the middle row that closes like the bar of an e.
     const int r = dy / 2;
-    const int a = g.L(r);
+    const int a = g.left_gap(r);
     const int b = a + g.run(a, r, dx, ink, RIGHT);
     const int yy = r - g.run(b, r, dy, paper, UP) - 1;
     const int c = b + g.run(b, yy, dx, ink, RIGHT);
@@ -462,16 +445,16 @@ c_outcome read_c(const glyph& g) {
       if (g.cross(c2, c2, 1, r) > 1) return no;
     }
   }
-  if (dy > 16 && dy > 3 * dx && g.high && 2 * g.L(dy / 2) >= g.L(dy / 16) + g.L(dy - dy / 16 - 1) &&
+  if (dy > 16 && dy > 3 * dx && g.high && 2 * g.left_gap(dy / 2) >= g.left_gap(dy / 16) + g.left_gap(dy - dy / 16 - 1) &&
       g.row_cross(dy / 4) <= 1)
     return no;
-  if (g.page_all_ink(g.x0, g.x0, g.y0, g.y1) && g.page_all_ink(g.x0, g.x1, g.y0, g.y0) &&
-      g.page_all_ink(g.x0, g.x1, g.y1, g.y1) && !g.page_ink_in(g.x1, g.x1, g.y0 + 1, g.y1 - 1))
+  if (!g.page_has_paper(g.x0, g.x0, g.y0, g.y1) && !g.page_has_paper(g.x0, g.x1, g.y0, g.y0) &&
+      !g.page_has_paper(g.x0, g.x1, g.y1, g.y1) && !g.page_ink_in(g.x1, g.x1, g.y0 + 1, g.y1 - 1))
     return no;
   if (g.high) {
-    const int l = g.L(dy / 2), r = g.R(dy / 2);
-    if ((r < dx / 2 || r <= 2) && dy > 7 && g.L(7 * dy / 8) > l + dx / 8 && g.L(dy / 8) > l + dx / 8 &&
-        g.R(dy - dy / 8 - 1) > g.R(dy - dy / 16 - 1) && g.R(dy / 8) > g.R(dy / 16))
+    const int l = g.left_gap(dy / 2), r = g.right_gap(dy / 2);
+    if ((r < dx / 2 || r <= 2) && dy > 7 && g.left_gap(7 * dy / 8) > l + dx / 8 && g.left_gap(dy / 8) > l + dx / 8 &&
+        g.right_gap(dy - dy / 8 - 1) > g.right_gap(dy - dy / 16 - 1) && g.right_gap(dy / 8) > g.right_gap(dy / 16))
       return no;
   }
 
@@ -484,15 +467,15 @@ c_outcome read_c(const glyph& g) {
     weight = 98;
     if (dy > 2 * dx) lower_weight(weight, 99);
   }
-  if (g.R(dy / 2) < 3 * dx / 4) lower_weight(weight, 98);
-  const int rt = g.R(dy / 16), t = g.T(dx / 2);
+  if (g.right_gap(dy / 2) < 3 * dx / 4) lower_weight(weight, 98);
+  const int rt = g.right_gap(dy / 16), t = g.top_gap(dx / 2);
   if (rt >= dx / 2 && t > dy / 8 && t > 2 && t < dy / 2) return no;
   if (dy >= 3 * dx && dy > 12) lower_weight(weight, 99);
   if (g.run(dx - 1, dy - 1, dy, paper, UP) == 0 && g.run(dx / 2, dy - 1, dy, paper, UP) > dy / 8)
     lower_weight(weight, 95);
-  if (g.run(dx - 1, 0, dy, paper, DOWN) == 0 && g.T(dx / 2) > dy / 8) lower_weight(weight, 95);
-  if (g.L(dy - dy / 8 - 1) >= dx / 2) lower_weight(weight, 95);
-  if (g.L(dy / 8) >= dx / 2) lower_weight(weight, 98);
+  if (g.run(dx - 1, 0, dy, paper, DOWN) == 0 && g.top_gap(dx / 2) > dy / 8) lower_weight(weight, 95);
+  if (g.left_gap(dy - dy / 8 - 1) >= dx / 2) lower_weight(weight, 95);
+  if (g.left_gap(dy / 8) >= dx / 2) lower_weight(weight, 98);
   if (g.low) lower_weight(weight, 96);
   return {{cased(g, 'c', 'C'), weight}, false};
 }
@@ -500,7 +483,7 @@ c_outcome read_c(const glyph& g) {
 }  // namespace
 
 charcode ocr0p6(box* b, pixmap* shape, int cs) {
-  const glyph g{read_view(b, shape, cs)};
+  const view g{read_view(b, shape, cs)};
   const int dx = g.dx, dy = g.dy;
   charcode code = NOT_RECOGNIZED;
 

@@ -29,7 +29,7 @@ rule_view read_view(box* b, const pixmap* shape, int cs) {
   return v;
 }
 
-bool letter_block::recorded(box* b, const verdict& v) {
+bool recorded(box* b, const verdict& v) {
   if (v.weight == REJECTED) return false;
   setac(b, v.letter, v.weight);
   return true;
