@@ -13,21 +13,14 @@
 
 namespace {
 
-constexpr int REJECT = -1;
-
 // The box as the blocks read it (rules.h) with the runs each block reads.
 struct view : rule_view {
-  // Page runs of the e block.
-  int PL(int y) const { return page_run(x0, y, x1 - x0, paper, RIGHT); }
-  int PR(int y) const { return page_run(x1, y, y1 - y0, paper, LEFT); }
-  int PD(int x) const { return page_run(x, y0, y1 - y0, paper, DOWN); }
-  int PU(int x) const { return page_run(x, y1, y1 - y0, paper, UP); }
-  int page_colours(int xa, int xb, int ya, int yb, int mask) const { return get_bw(xa, xb, ya, yb, page, cs, mask); }
-
-  // Shape runs of the f block.
-  int L(int y) const { return run(0, y, dx, paper, RIGHT); }
-  int R(int y) const { return run(dx - 1, y, dx, paper, LEFT); }
-  int W(int y) const { return run(L(y), y, dx, ink, RIGHT); }
+  // The e block's page gaps from the box's edges: at most one short of the
+  // width, and at most one short of the height even along a row.
+  int page_left_gap_under_dx(int y) const { return page_paper_run(x0, y, x1 - x0, RIGHT); }
+  int page_right_gap_under_dy(int y) const { return page_paper_run(x1, y, y1 - y0, LEFT); }
+  int page_top_gap_under_dy(int x) const { return page_paper_run(x, y0, y1 - y0, DOWN); }
+  int page_bottom_gap_under_dy(int x) const { return page_paper_run(x, y1, y1 - y0, UP); }
 };
 
 // The right opening of the e: the widest right indent over the middle rows
@@ -38,7 +31,7 @@ void right_opening(const view& v, bool two_rows, int& w, int& yb) {
   w = 0;
   yb = h.y0 + h.dy / 3;
   for (int y = h.y0 + h.dy / 3; y < h.y1 - h.dy / 6; y++) {
-    int r = v.PR(y);
+    int r = v.page_right_gap_under_dy(y);
     if (two_rows) r += v.page_run(h.x1 - r, y + 1, h.y1 - h.y0, paper, LEFT);
     if (r >= w) {
       w = r;
@@ -47,40 +40,40 @@ void right_opening(const view& v, bool two_rows, int& w, int& yb) {
   }
 }
 
-// Weight of an e, or REJECT. The family's weight comes in.
-int read_e(const view& v, const box* b, int weight) {
+// An e, or reject. The family's weight comes in.
+verdict read_e(const view& v, const box* b, int weight) {
   const rule_head& h = v;
   const int dx = h.dx, dy = h.dy, x0 = h.x0, x1 = h.x1, y0 = h.y0, y1 = h.y1;
   const int mid_x = x0 + dx / 2;
 
-  if (v.PL(y0 + dy / 2) > dx / 3) return REJECT;
-  if (v.PD(mid_x) > dy / 3 || v.PU(mid_x) > dy / 3) return REJECT;
-  if (v.page_row_cross(y0 + dy / 4) > 2 && v.page_row_cross(y0 + dy / 4 + 1) > 2) return REJECT;
+  if (v.page_left_gap_under_dx(y0 + dy / 2) > dx / 3) return reject;
+  if (v.page_top_gap_under_dy(mid_x) > dy / 3 || v.page_bottom_gap_under_dy(mid_x) > dy / 3) return reject;
+  if (v.page_row_cross(y0 + dy / 4) > 2 && v.page_row_cross(y0 + dy / 4 + 1) > 2) return reject;
 
   // The middle of the left side is its leftmost part.
-  const int m = v.PL(y0 + dy / 2);
-  if (m > dx / 2 || v.PL(y0) < m || v.PL(y1) < m) return REJECT;
+  const int m = v.page_left_gap_under_dx(y0 + dy / 2);
+  if (m > dx / 2 || v.page_left_gap_under_dx(y0) < m || v.page_left_gap_under_dx(y1) < m) return reject;
 
   // Rounded top corners.
-  const int t = v.PD(mid_x);
-  if (t > dx / 2) return REJECT;
-  const int s = std::min(t, v.PD(x1 - dx / 3));
-  if (v.PD(x0) < s || v.PD(x1) < s) return REJECT;
+  const int t = v.page_top_gap_under_dy(mid_x);
+  if (t > dx / 2) return reject;
+  const int s = std::min(t, v.page_top_gap_under_dy(x1 - dx / 3));
+  if (v.page_top_gap_under_dy(x0) < s || v.page_top_gap_under_dy(x1) < s) return reject;
 
   // Rounded bottom corners.
-  const int u = v.PU(mid_x);
-  if (u > dx / 2 || v.PU(x0) < u || v.PU(x1) < u) return REJECT;
+  const int u = v.page_bottom_gap_under_dy(mid_x);
+  if (u > dx / 2 || v.page_bottom_gap_under_dy(x0) < u || v.page_bottom_gap_under_dy(x1) < u) return reject;
 
   // Upper bowl: some row of the upper half crossed twice.
   bool bowl = false;
   for (int i = 1; i < dy / 2 && !bowl; i++) bowl = v.page_row_cross(y0 + i) == 2;
-  if (!bowl) return REJECT;
+  if (!bowl) return reject;
 
   // Columns through bowl, bar and bottom.
   int three = 0;
   for (int x = x0 + dx / 4; x <= x1 - dx / 4 && three <= dx / 4; x++)
     if (v.page_cross(x, x, y0, y1) == 3) three++;
-  if (three < dx / 4 - 1 || three == 0) return REJECT;
+  if (three < dx / 4 - 1 || three == 0) return reject;
 
   // Right opening under the bar.
   int w = 0, yb = 0;
@@ -89,57 +82,57 @@ int read_e(const view& v, const box* b, int weight) {
     right_opening(v, true, w, yb);
     weight = 97;
   }
-  if (w < dx / 2) return REJECT;
+  if (w < dx / 2) return reject;
 
   bool crossed_twice = false;
   for (int x = x0 + dx / 6; x < x1 - dx / 6 && !crossed_twice; x++) crossed_twice = v.page_cross(x, x, y0, yb) >= 2;
-  if (!crossed_twice) return REJECT;
-  if (dy > 11 && v.page_row_cross(yb) != 1) return REJECT;
+  if (!crossed_twice) return reject;
+  if (dy > 11 && v.page_row_cross(yb) != 1) return reject;
   if (v.page_cross(x0, x1 - dx / 3, yb, yb) != 1 && v.page_cross(x0, x1 - dx / 3, yb + 1, yb + 1) != 1)
-    return REJECT;
+    return reject;
 
   // Upper hole, or for a small letter an upper half filled across.
   if (v.page_holes(x0, x1, y0, yb) <= 0) {
-    if (v.high) return REJECT;
+    if (v.high) return reject;
     int filled = 0;
     for (int x = x0 + dx / 8; x < x1 - 1; x++)
-      if (v.page_colours(x, x, y0 + dy / 4, yb, 1) == 1) filled++;
-    if (filled < dx / 2) return REJECT;
+      if (v.page_ink_in(x, x, y0 + dy / 4, yb) == 1) filled++;
+    if (filled < dx / 2) return reject;
   }
-  if (v.page_holes(x0, x1, yb + 1, y1) != 0) return REJECT;
+  if (v.page_holes(x0, x1, yb + 1, y1) != 0) return reject;
 
   // The deepest left indent lies near the top or the bottom.
   int deepest = 0, yl = y0;
   for (int y = y0; y <= y1 - 1; y++) {
-    const int l = v.PL(y);
+    const int l = v.page_left_gap_under_dx(y);
     if (l >= deepest) {
       deepest = l;
       yl = y;
     }
   }
-  if (b->mod == 0 && y0 + dy / 6 < yl && yl < y1 - dy / 8) return REJECT;
+  if (b->mod == 0 && y0 + dy / 6 < yl && yl < y1 - dy / 8) return reject;
 
   // Nothing on the way to the lower right corner.
   const int lower = y1 - dy / 4;
   if (v.page_cross(mid_x, x1, lower, y1) == 0 && v.page_cross(mid_x, x1 - 1, lower, y1) == 0 &&
       v.page_cross(mid_x, x1, lower, y1 - 1) == 0) {
-    if (v.low) return REJECT;
+    if (v.low) return reject;
     lower_weight(weight, 99);
   }
 
   // A tall shape closed on the right low down: its left side must bulge.
-  if (v.high && v.page_run(x1, y1 - dy / 3, dx, paper, LEFT) <= dx / 8) {
-    const int middle = v.page_run(x0, y0 + dy / 2, dx, paper, RIGHT);
-    auto indent = [&](int y) { return v.page_run(x0, y, dx, paper, RIGHT); };
-    if (indent(y0 + dy / 4) <= middle && indent(y0 + dy / 8) <= middle) return REJECT;
-    if (indent(y1 - dy / 4) <= middle && indent(y1 - dy / 8) <= middle) return REJECT;
+  if (v.high && v.page_right_gap(y1 - dy / 3) <= dx / 8) {
+    const int middle = v.page_left_gap(y0 + dy / 2);
+    auto indent = [&](int y) { return v.page_left_gap(y); };
+    if (indent(y0 + dy / 4) <= middle && indent(y0 + dy / 8) <= middle) return reject;
+    if (indent(y1 - dy / 4) <= middle && indent(y1 - dy / 8) <= middle) return reject;
   }
 
-  if (v.L(dy - dy / 8 - 1) > v.L(dy - 2) && dy > 16) return REJECT;
+  if (v.left_gap(dy - dy / 8 - 1) > v.left_gap(dy - 2) && dy > 16) return reject;
 
   if (v.low) lower_weight(weight, 99);
   if (v.high) lower_weight(weight, 99);
-  return weight;
+  return {'e', weight};
 }
 
 // The overhang of the f's hook: in rows 1 .. bary - 1 a paper pair (only
@@ -154,8 +147,8 @@ bool hook_overhang(const view& v, int bary) {
   return false;
 }
 
-// Weight of an f, or REJECT. The family's weight comes in.
-int read_f(const view& v, int weight) {
+// An f, or reject. The family's weight comes in.
+verdict read_f(const view& v, int weight) {
   const rule_head& h = v;
   const int dx = h.dx, dy = h.dy;
 
@@ -163,41 +156,41 @@ int read_f(const view& v, int weight) {
   const int s = (3 * dy + 8) / 32 + 2;
   int bar = 0, bary = s;
   for (int y = s; y <= dy / 2; y++) {
-    if (y > dy / 4 && v.L(y) > 5 * dx / 8) return REJECT;
-    const int w = v.W(y);
+    if (y > dy / 4 && v.left_gap(y) > 5 * dx / 8) return reject;
+    const int w = v.first_stroke(y);
     if (w > bar) {
       bar = w;
       bary = y;
     }
-    if (dy / 4 < y && y < 3 * dy / 4 && v.row_cross(y) != 1 && v.row_cross(y + 1) != 1) return REJECT;
+    if (dy / 4 < y && y < 3 * dy / 4 && v.row_cross(y) != 1 && v.row_cross(y + 1) != 1) return reject;
   }
 
-  if (v.run(3 * dx / 4, 0, dy, paper, DOWN) > dy / 8) return REJECT;
+  if (v.top_gap(3 * dx / 4) > dy / 8) return reject;
 
   int stem_row = 3 * dy / 4;
   if (h.m3 != 0 && 3 * dy / 4 >= h.m3) stem_row = h.m3 - 1;
-  if (v.row_cross(stem_row) != 1) return REJECT;
+  if (v.row_cross(stem_row) != 1) return reject;
 
   // The stem is at most half as wide as the bar.
   int minw = dx;
   for (int y = bary + 1; y < dy - dy / 4; y++) {
-    const int w = v.W(y);
+    const int w = v.first_stroke(y);
     if (w >= minw) continue;
     minw = w;
     if (2 * w <= bar) break;
   }
-  if (bar < 2 * minw) return REJECT;
+  if (bar < 2 * minw) return reject;
 
-  const int t5 = v.L(dy / 8);
-  if (2 * bar < dx && t5 <= dx / 2) return REJECT;
-  if (3 * bar < dx) return REJECT;
+  const int upper_left_gap = v.left_gap(dy / 8);
+  if (2 * bar < dx && upper_left_gap <= dx / 2) return reject;
+  if (3 * bar < dx) return reject;
   for (int y = dy / 8; y <= dy - 1; y++)
-    if (v.L(y) > t5 + dx / 8) return REJECT;
+    if (v.left_gap(y) > upper_left_gap + dx / 8) return reject;
 
   // The bar stands out on the right.
-  if (v.R(dy / 2) < dx / 2 && v.R(dy / 2) - 1 <= v.R(bary) && v.R(bary - 1) <= v.R(bary)) return REJECT;
-  if (v.L(dy / 2) - 1 > v.L(1)) return REJECT;
-  if (v.row_cross(0) == 1 && v.high && v.row_cross(dy - 1) != 1 && v.row_cross(dy - 2) != 1) return REJECT;
+  if (v.right_gap(dy / 2) < dx / 2 && v.right_gap(dy / 2) - 1 <= v.right_gap(bary) && v.right_gap(bary - 1) <= v.right_gap(bary)) return reject;
+  if (v.left_gap(dy / 2) - 1 > v.left_gap(1)) return reject;
+  if (v.row_cross(0) == 1 && v.high && v.row_cross(dy - 1) != 1 && v.row_cross(dy - 2) != 1) return reject;
 
   // Hook: no row above the bar crossed twice.
   bool open_hook = false;
@@ -207,36 +200,36 @@ int read_f(const view& v, int weight) {
     if (!hook_overhang(v, bary)) lower_weight(weight, 98);
   }
 
-  if (v.page_holes(h.x0, h.x1, h.y0, h.y1) != 0) return REJECT;
+  if (v.page_holes(h.x0, h.x1, h.y0, h.y1) != 0) return reject;
 
   // Foot: narrower on the left than on the right.
   int lmin = dx, rmin = dx;
   for (int y = 7 * dy / 8; y <= dy - 1; y++) {
-    lmin = std::min(lmin, v.L(y));
-    rmin = std::min(rmin, v.R(y));
+    lmin = std::min(lmin, v.left_gap(y));
+    rmin = std::min(rmin, v.right_gap(y));
   }
-  if (lmin > rmin + 1) return REJECT;
-  if (v.L(3 * dy / 4) < lmin) return REJECT;
+  if (lmin > rmin + 1) return reject;
+  if (v.left_gap(3 * dy / 4) < lmin) return reject;
 
-  if (dx > 5 && !v.high && v.R(dy / 2) > 3 * dx / 4 && v.run(dx - 1, dy - 1, dy, paper, UP) < dx / 2) return REJECT;
-  if (dx > 8 && (v.L(2 * dy / 3) > 2 * dx / 3 || v.L(2 * dy / 3 - 1) > 2 * dx / 3) && v.R(dy / 4) > 2 * dx / 3)
-    return REJECT;
+  if (dx > 5 && !v.high && v.right_gap(dy / 2) > 3 * dx / 4 && v.bottom_gap(dx - 1) < dx / 2) return reject;
+  if (dx > 8 && (v.left_gap(2 * dy / 3) > 2 * dx / 3 || v.left_gap(2 * dy / 3 - 1) > 2 * dx / 3) && v.right_gap(dy / 4) > 2 * dx / 3)
+    return reject;
 
   // A small letter solid down a column near its left edge needs a column
   // near the right that crosses two strokes.
-  if (!v.high && v.page_colours(h.x0 + dx / 8, h.x0 + dx / 8, h.y0 + dy / 4, h.y1 - dy / 16, 2) == 0 &&
+  if (!v.high && !v.page_has_paper(h.x0 + dx / 8, h.x0 + dx / 8, h.y0 + dy / 4, h.y1 - dy / 16) &&
       v.page_cross(h.x1 - dx / 4, h.x1 - dx / 4, h.y0, h.y1) != 2 &&
       v.page_cross(h.x1 - dx / 8, h.x1 - dx / 8, h.y0, h.y1) != 2)
-    return REJECT;
+    return reject;
 
-  if (dy > 15 && v.page_row_cross(h.y1 - dy / 4) > 1 && v.page_row_cross(h.y0 + dy / 4) > 1) return REJECT;
-  if (dx > 4 && v.R(3 * dy / 4) > dx / 2 && v.run(dx - dx / 8 - 1, dy - 1, dy, paper, UP) < dy / 4) return REJECT;
+  if (dy > 15 && v.page_row_cross(h.y1 - dy / 4) > 1 && v.page_row_cross(h.y0 + dy / 4) > 1) return reject;
+  if (dx > 4 && v.right_gap(3 * dy / 4) > dx / 2 && v.bottom_gap(dx - dx / 8 - 1) < dy / 4) return reject;
 
-  if (v.L(dy / 4) > 1 && v.run(0, 0, dy / 4, paper, DOWN) < dy / 4) lower_weight(weight, 95);
-  if (v.page_colours(h.x0, h.x1, h.y0, h.y0, 2) == 0) lower_weight(weight, 98);
+  if (v.left_gap(dy / 4) > 1 && v.run(0, 0, dy / 4, paper, DOWN) < dy / 4) lower_weight(weight, 95);
+  if (!v.page_has_paper(h.x0, h.x1, h.y0, h.y0)) lower_weight(weight, 98);
   if (!v.high) lower_weight(weight, 80);
   if (v.low && weight <= 98) weight = weight + 1;
-  return weight;
+  return {'f', weight};
 }
 
 }  // namespace
@@ -246,21 +239,15 @@ charcode ocr0p1(box* b, pixmap* shape, int cs) {
   const rule_head& h = v;
   charcode code = NOT_RECOGNIZED;
 
-  int weight = 100;
   if (h.dx > 2 && h.dy > 4) {
-    weight = read_e(v, b, weight);
-    if (weight != REJECT) {
-      setac(b, 'e', weight);
-      if (weight > 99) return 'e';
-    }
+    const verdict e = read_e(v, b, 100);
+    if (recorded(b, e) && e.weight > 99) return 'e';
   }
 
   if (b->dots != 0) return code;
-  weight = 100;
   if (!(h.dx > 2 && h.dy > h.m3 - h.m2 + 1 && h.dy > 5)) return code;
-  weight = read_f(v, weight);
-  if (weight == REJECT) return code;
-  setac(b, 'f', weight);
-  if (weight > 98) code = 'f';
+  const verdict f = read_f(v, 100);
+  if (!recorded(b, f)) return code;
+  if (f.weight > 98) code = 'f';
   return code;
 }

@@ -12,85 +12,77 @@
 
 namespace {
 
-constexpr int REJECT = -1;
-
 // The box as the blocks read it (rules.h). The D block may shorten the
 // height the blocks after it read: they take dy_in_force, not dy.
 struct view : rule_view {
   int dy_in_force;  // the height in force, at first the box's dy
   int height;       // the shape's own height
-
-  int Lp(int y) const { return page_run(x0, y, dx, paper, RIGHT); }
-  int L(int y) const { return run(0, y, dx, paper, RIGHT); }
-  int R(int y) const { return run(dx - 1, y, dx, paper, LEFT); }
-  int W(int y) const { return run(L(y), y, dx, ink, RIGHT); }
-  int N(int y) const { return row_cross(y); }
 };
 
-// Weight of a B, or REJECT.
-int read_B(const view& v, int weight) {
+// A B, or reject.
+verdict read_B(const view& v, int weight) {
   const int dx = v.dx, dy = v.dy_in_force, x0 = v.x0, x1 = v.x1, y0 = v.y0, y1 = v.y1;
 
   // A stem on the left all the way down.
   for (int y = y0; y < y1 - dy / 2; y++)
-    if (!v.page_ink_in(x0, x0 + dx / 2, y, y)) return REJECT;
+    if (!v.page_ink_in(x0, x0 + dx / 2, y, y)) return reject;
   for (int y = y1 - dy / 2; y < y1; y++)
-    if (!v.page_ink_in(x0, x0 + dx / 3, y, y)) return REJECT;
-  if (v.page_is_ink(x1, y0)) return REJECT;
+    if (!v.page_ink_in(x0, x0 + dx / 3, y, y)) return reject;
+  if (v.page_is_ink(x1, y0)) return reject;
 
   // Three bars crossed top to bottom, two strokes across each bowl.
   if (v.page_cross(x0 + dx / 2, x0 + dx / 2, y0, y1) != 3 && v.page_cross(x1 - dx / 3, x1 - dx / 3, y0, y1) != 3)
-    return REJECT;
-  if (v.N(3 * dy / 4) != 2 && v.N(3 * dy / 4 + 1) != 2) return REJECT;
-  if (v.N(dy / 4) != 2 && v.N(dy / 4 - 1) != 2) return REJECT;
+    return reject;
+  if (v.row_cross(3 * dy / 4) != 2 && v.row_cross(3 * dy / 4 + 1) != 2) return reject;
+  if (v.row_cross(dy / 4) != 2 && v.row_cross(dy / 4 - 1) != 2) return reject;
 
   // Waist: the first row between the bowls crossed once.
   int yw = dy / 4;
-  while (yw < 3 * dy / 4 && v.N(yw) != 1) yw++;
-  if (yw >= 3 * dy / 4) return REJECT;
+  while (yw < 3 * dy / 4 && v.row_cross(yw) != 1) yw++;
+  if (yw >= 3 * dy / 4) return reject;
 
   const int dent = dx / 32;
-  if (v.Lp(y0 + yw) > v.Lp(y0 + dy / 4) + dent && !v.page_is_ink(x0, y0) && !v.page_is_ink(x0, y1))
-    return REJECT;
+  if (v.page_left_gap(y0 + yw) > v.page_left_gap(y0 + dy / 4) + dent && !v.page_is_ink(x0, y0) && !v.page_is_ink(x0, y1))
+    return reject;
 
   // A left side bulging in the middle with all four left corners rounded.
-  const int p = v.Lp(y0 + dy / 4), q = v.Lp(y0 + dy / 2), r = v.Lp(y1 - dy / 4);
-  if (dy > 16 && r < q && p + r < 2 * q && v.Lp(y0 + 1) >= v.Lp(y0 + 3) + dent &&
-      v.Lp(y0) > v.Lp(y0 + 3) + dent && v.Lp(y1) > v.Lp(y1 - 3) + dent && v.Lp(y1 - 1) > v.Lp(y1 - 3) + dent)
-    return REJECT;
+  const int p = v.page_left_gap(y0 + dy / 4), q = v.page_left_gap(y0 + dy / 2), r = v.page_left_gap(y1 - dy / 4);
+  if (dy > 16 && r < q && p + r < 2 * q && v.page_left_gap(y0 + 1) >= v.page_left_gap(y0 + 3) + dent &&
+      v.page_left_gap(y0) > v.page_left_gap(y0 + 3) + dent && v.page_left_gap(y1) > v.page_left_gap(y1 - 3) + dent && v.page_left_gap(y1 - 1) > v.page_left_gap(y1 - 3) + dent)
+    return reject;
 
   // One hole above and one below the waist.
-  if (v.holes(0, dx - 1, 0, yw + 1) != 1 || v.holes(0, dx - 1, yw - 1, dy - 1) != 1) return REJECT;
+  if (v.holes(0, dx - 1, 0, yw + 1) != 1 || v.holes(0, dx - 1, yw - 1, dy - 1) != 1) return reject;
 
   // Straight left side.
   int m = dx;
   for (int y = dy / 6; y < dy - dy / 8; y++) {
-    const int l = v.Lp(y0 + y);
-    if (l > m + dx / 9) return REJECT;
+    const int l = v.page_left_gap(y0 + y);
+    if (l > m + dx / 9) return reject;
     m = std::min(m, l);
   }
 
   // Lower right curve: the right indent only shrinks going up.
   m = dx;
   for (int i = 1; i < dy / 4; i++) {
-    const int rr = v.R(dy - i);
+    const int rr = v.right_gap(dy - i);
     if (rr < m) m = rr;
-    if (rr > m) return REJECT;
+    if (rr > m) return reject;
   }
 
-  m = std::max({v.L(dy / 2 - 1), v.L(dy / 2), v.L(dy / 2 + 1)});
-  if (v.L(dy / 8) + v.L(7 * dy / 8) > 2 * m + 1) return REJECT;
+  m = std::max({v.left_gap(dy / 2 - 1), v.left_gap(dy / 2), v.left_gap(dy / 2 + 1)});
+  if (v.left_gap(dy / 8) + v.left_gap(7 * dy / 8) > 2 * m + 1) return reject;
 
   if (!v.high) {
     weight = 99;
-    if (v.L(dy / 2) > v.L(dy / 4) + dx / 8) weight = 96;
+    if (v.left_gap(dy / 2) > v.left_gap(dy / 4) + dx / 8) weight = 96;
     if (dx <= 10 || dy <= 10) lower_weight(weight, 96);
   }
   if (v.low) {
     lower_weight(weight, 98);
     if (dx <= 15) lower_weight(weight, 98);
   }
-  return weight;
+  return {'B', weight};
 }
 
 // True for a b: a bowl low on a left stem.
@@ -114,11 +106,11 @@ bool read_b(const view& v) {
 
   // The lower half is mostly crossed twice.
   int two = 0, other = 0;
-  for (int yy = dy / 2; yy < dy - dy / 8; yy++) (v.N(yy) == 2 ? two : other)++;
+  for (int yy = dy / 2; yy < dy - dy / 8; yy++) (v.row_cross(yy) == 2 ? two : other)++;
   if (two < 2 * other) return false;
 
   if (v.page_holes(x0, x1, y0 + dy / 4, y1) != 1) return false;
-  if (v.R(dy - dy / 8 - 1) > v.R(dy - 1)) return false;
+  if (v.right_gap(dy - dy / 8 - 1) > v.right_gap(dy - 1)) return false;
   return true;
 }
 
@@ -136,196 +128,196 @@ bool right_side_curves(const view& v, int from, int step, More more) {
   return true;
 }
 
-// Weight of a D, or REJECT. May shorten v.dy_in_force for the rest of the family.
-int read_D(view& v, const box* b, int weight) {
+// A D, or reject. May shorten v.dy_in_force for the rest of the family.
+verdict read_D(view& v, const box* b, int weight) {
   const int dx = v.dx, x0 = v.x0, x1 = v.x1, y0 = v.y0, y1 = v.y1;
   const int h = v.height;
   int& dy = v.dy_in_force;
 
   const int mid_row = y0 + dy / 2;
-  if (!v.page_ink_in(x0, x0 + dx / 3, mid_row, mid_row)) return REJECT;
-  if (!v.page_ink_in(x1 - dx / 3, x1, mid_row, mid_row)) return REJECT;
-  if (v.page_ink_in(x1, x1, y0, y0 + dy / 16)) return REJECT;
-  if (!v.page_ink_in(x1 - dx / 2, x1, y0 + dy / 4, y0 + dy / 4)) return REJECT;
+  if (!v.page_ink_in(x0, x0 + dx / 3, mid_row, mid_row)) return reject;
+  if (!v.page_ink_in(x1 - dx / 3, x1, mid_row, mid_row)) return reject;
+  if (v.page_ink_in(x1, x1, y0, y0 + dy / 16)) return reject;
+  if (!v.page_ink_in(x1 - dx / 2, x1, y0 + dy / 4, y0 + dy / 4)) return reject;
   if (v.page_cross(x0 + dx / 2, x0 + dx / 2, y0, y1) != 2 && v.page_cross(x1 - dx / 3, x1 - dx / 3, y0, y1) != 2)
-    return REJECT;
-  if (v.page_row_cross(y0 + dy / 3) != 2 || v.page_row_cross(y1 - dy / 3) != 2) return REJECT;
-  if (v.page_holes(x0, x1, y0, y1) != 1) return REJECT;
+    return reject;
+  if (v.page_row_cross(y0 + dy / 3) != 2 || v.page_row_cross(y1 - dy / 3) != 2) return reject;
+  if (v.page_holes(x0, x1, y0, y1) != 1) return reject;
 
   // Straight left side, seen from below.
   int m = 0;
   for (int y = h - dy / 8 - 1; y >= dy / 5; y--) {
     const int l = v.run(0, y, x1 - x0, paper, RIGHT);
-    if (l + dx / 16 + 2 <= m) return REJECT;
+    if (l + dx / 16 + 2 <= m) return reject;
     m = std::max(m, l);
   }
 
   // Upper and lower right curves.
-  if (!right_side_curves(v, 0, 1, [&](int y) { return y < dy / 3; })) return REJECT;
-  if (!right_side_curves(v, h - 1, -1, [&](int y) { return y > 2 * dy / 3; })) return REJECT;
-  if (v.R(dy - 1) <= v.R(dy - dy / 16 - 2)) return REJECT;
+  if (!right_side_curves(v, 0, 1, [&](int y) { return y < dy / 3; })) return reject;
+  if (!right_side_curves(v, h - 1, -1, [&](int y) { return y > 2 * dy / 3; })) return reject;
+  if (v.right_gap(dy - 1) <= v.right_gap(dy - dy / 16 - 2)) return reject;
 
   // Paper under the bottom stroke in the middle column.
   const int u = v.run(dx / 2, dy - 1, dy, paper, UP);
   if (u - 1 > dy / 16) dy = dy - dy / 16;
-  if (u >= 1 && v.ink_in(dx / 2, dx - 1, dy - u, dy - u)) return REJECT;
+  if (u >= 1 && v.ink_in(dx / 2, dx - 1, dy - u, dy - u)) return reject;
 
   const int a = v.run(0, dy - 1, dy, paper, UP);
   const int c = v.run(dx / 16 + 1, dy - 1, dy, paper, UP);
-  if (dy / 16 < a && a < dy / 2 && a > c) return REJECT;
+  if (dy / 16 < a && a < dy / 2 && a > c) return reject;
 
   // Top starting in the right half, bottom ending in the left half.
-  if (v.L(0) >= dx / 2 && v.R(dy - 1) >= dx / 2 && v.L(dy / 2) <= 1) weight = 96;
+  if (v.left_gap(0) >= dx / 2 && v.right_gap(dy - 1) >= dx / 2 && v.left_gap(dy / 2) <= 1) weight = 96;
 
   if (b->dots != 0) lower_weight(weight, 94);
   if (v.low) lower_weight(weight, 99);
   if (!v.high) lower_weight(weight, 99);
-  return weight;
+  return {'D', weight};
 }
 
-// Weight of a d, or REJECT.
-int read_d(const view& v) {
+// A d, or reject.
+verdict read_d(const view& v) {
   const int dx = v.dx, dy = v.dy_in_force, x0 = v.x0, x1 = v.x1, y0 = v.y0, y1 = v.y1;
   const int h = v.height;
   int weight = 100;
 
-  if (!v.page_ink_in(x0, x0 + dx / 2, y1 - dy / 6, y1 - dy / 9)) return REJECT;
+  if (!v.page_ink_in(x0, x0 + dx / 2, y1 - dy / 6, y1 - dy / 9)) return reject;
   const int bowl_row = y1 - dy / 3;
   if (!v.page_ink_in(x0, x0 + dx / 2, bowl_row, bowl_row) || !v.page_ink_in(x0 + dx / 2, x1, bowl_row, bowl_row))
-    return REJECT;
+    return reject;
   // The stem on the right.
-  if (!v.page_ink_in(x1 - dx / 4, x1, y0 + dy / 8, y0 + dy / 8)) return REJECT;
-  if (!v.page_ink_in(x0 + dx / 2, x0 + dx / 2, y1 - dy / 4, y1)) return REJECT;
+  if (!v.page_ink_in(x1 - dx / 4, x1, y0 + dy / 8, y0 + dy / 8)) return reject;
+  if (!v.page_ink_in(x0 + dx / 2, x0 + dx / 2, y1 - dy / 4, y1)) return reject;
   // The upper left is empty.
-  if (dy > 19 && v.page_ink_in(x0, x0 + dx / 3, y0, y0 + dy / 5)) return REJECT;
-  if (v.page_ink_in(x0, x0 + dx / 3, y0, y0 + dy / 6)) return REJECT;
+  if (dy > 19 && v.page_ink_in(x0, x0 + dx / 3, y0, y0 + dy / 5)) return reject;
+  if (v.page_ink_in(x0, x0 + dx / 3, y0, y0 + dy / 6)) return reject;
   if (!v.page_ink_in(x0, x0 + dx / 4, y1 - dy / 8, y1) || !v.page_ink_in(x0 + dx / 2 - 1, x0 + dx / 2, y1 - dy / 8, y1))
-    return REJECT;
+    return reject;
 
   if (v.run(dx - 1, h / 4, x1 - x0, paper, LEFT) > v.run(dx - 1, 3 * h / 4, x1 - x0, paper, LEFT) + 1)
-    return REJECT;
+    return reject;
 
   // Columns through bowl top and bowl bottom.
   int twice = 0;
   for (int x = 0; x < dx && twice < dx / 8 + 1; x++)
     if (v.cross(x, x, 0, dy - 1) == 2) twice++;
-  if (twice < dx / 8 + 1) return REJECT;
+  if (twice < dx / 8 + 1) return reject;
 
   // Bowl rows: enough rows of the lower part crossed twice.
   bool bowl = false;
   int n = dy / 6 + 1;
   for (int y = dy / 4; y < dy && !bowl; y++) {
-    const int crossings = v.N(y);
+    const int crossings = v.row_cross(y);
     if (crossings == 2) n--;
     if (crossings > 2) n++;
     bowl = n == 0;
   }
-  if (!bowl) return REJECT;
+  if (!bowl) return reject;
 
   // Stem rows: enough rows of the upper half crossed once, on the right.
   bool stem = false;
   n = dy / 8 + 1;
   for (int y = 0; y < dy / 2 && !stem; y++) {
-    if (v.N(y) == 1 && v.cross(dx / 2, dx - 1, y, y) == 1) n--;
+    if (v.row_cross(y) == 1 && v.cross(dx / 2, dx - 1, y, y) == 1) n--;
     stem = n == 0;
   }
-  if (!stem) return REJECT;
+  if (!stem) return reject;
 
-  if (v.page_holes(x0, x1, y0 + dy / 4, y1) != 1) return REJECT;
-  if (v.N(dy - dy / 4 - 1) != 2) {
-    if (dy > 15) return REJECT;
+  if (v.page_holes(x0, x1, y0 + dy / 4, y1) != 1) return reject;
+  if (v.row_cross(dy - dy / 4 - 1) != 2) {
+    if (dy > 15) return reject;
     weight = 96;
   }
-  return weight;
+  return {'d', weight};
 }
 
-// Weight of an F, or REJECT. The family's weight comes in.
-int read_F(const view& v, int weight) {
+// An F, or reject. The family's weight comes in.
+verdict read_F(const view& v, int weight) {
   const int dx = v.dx, dy = v.dy_in_force, x0 = v.x0, x1 = v.x1, y0 = v.y0, y1 = v.y1;
   const int h = v.height;
 
-  if (!v.page_ink_in(x0 + dx / 2, x0 + dx / 2, y0, y0 + dy / 8)) return REJECT;
-  if (!v.page_ink_in(x0, x0 + dx / 4, y1 - dy / 4, y1 - dy / 4)) return REJECT;
-  if (!v.page_ink_in(x0, x0 + dx / 2, y0 + dy / 4, y0 + dy / 4)) return REJECT;
+  if (!v.page_ink_in(x0 + dx / 2, x0 + dx / 2, y0, y0 + dy / 8)) return reject;
+  if (!v.page_ink_in(x0, x0 + dx / 4, y1 - dy / 4, y1 - dy / 4)) return reject;
+  if (!v.page_ink_in(x0, x0 + dx / 2, y0 + dy / 4, y0 + dy / 4)) return reject;
 
   // Free lower right.
   int widest = 0;
   for (int y = dy - 1; y >= dy - dy / 4; y--) {
-    const int r = v.R(y);
-    if (r <= 2 || 3 * r < dx) return REJECT;
+    const int r = v.right_gap(y);
+    if (r <= 2 || 3 * r < dx) return reject;
     widest = std::max(widest, r);
   }
-  if (widest < dx / 2) return REJECT;
+  if (widest < dx / 2) return reject;
 
   // Top bar.
   bool top_bar = false;
-  for (int y = 0; y < dy / 4 && !top_bar; y++) top_bar = v.W(y) > dx / 2;
-  if (!top_bar) return REJECT;
+  for (int y = 0; y < dy / 4 && !top_bar; y++) top_bar = v.first_stroke(y) > dx / 2;
+  if (!top_bar) return reject;
 
   // Middle bar, wider than the stem low down.
-  const int s = v.W(dy - dy / 4 - 1);
+  const int s = v.first_stroke(dy - dy / 4 - 1);
   bool middle_bar = false;
   for (int y = dy / 3; y < dy - dy / 3 - 1 && !middle_bar; y++) {
-    const int w = v.W(y);
+    const int w = v.first_stroke(y);
     middle_bar = w > dx / 3 && w > s + 1;
   }
-  if (!middle_bar) return REJECT;
+  if (!middle_bar) return reject;
 
   // Gap between the bars: from the paper next to the ink, up through the
   // paper, then leftwards from there.
   bool gap = false;
   for (int y = std::max(dy / 8, 1); y < dy - dy / 2 - 1 && !gap; y++) {
-    const int r = v.R(y);
+    const int r = v.right_gap(y);
     if (r <= 1) continue;
     const int u = v.run(dx - r, y, dy / 4, paper, UP);
     gap = r + v.run(dx - r, y - u + 1, dx, paper, LEFT) >= dx / 3;
   }
-  if (!gap) return REJECT;
+  if (!gap) return reject;
 
   // The stem on the left.
   for (int y = 1; y <= dy / 2; y++)
-    if (!v.ink_in(0, dx / 2, y, y)) return REJECT;
+    if (!v.ink_in(0, dx / 2, y, y)) return reject;
   for (int y = dy / 2; y <= dy - 1; y++)
-    if (!v.ink_in(0, dx / 3, y, y)) return REJECT;
+    if (!v.ink_in(0, dx / 3, y, y)) return reject;
 
   // Foot reaching to the right.
-  if (v.R(dy - 1) <= dx / 3) {
-    if (v.R((dy + 4) / 8) > dx / 8 || v.L(dy - 3) == 0) return REJECT;
+  if (v.right_gap(dy - 1) <= dx / 3) {
+    if (v.right_gap((dy + 4) / 8) > dx / 8 || v.left_gap(dy - 3) == 0) return reject;
     weight = 99;
   }
 
-  if (v.ink_in(dx - dx / 4 - 1, dx - 1, dy - dy / 4 - 1, dy - 1)) return REJECT;
-  if (!v.ink_in(dx - 1, dx - 1, 0, dy / 3)) return REJECT;
-  if (v.L(h / 4) < v.L(3 * h / 4) - 1) return REJECT;
-  if (v.page_holes(x0, x1, y0, y1) > 0) return REJECT;
+  if (v.ink_in(dx - dx / 4 - 1, dx - 1, dy - dy / 4 - 1, dy - 1)) return reject;
+  if (!v.ink_in(dx - 1, dx - 1, 0, dy / 3)) return reject;
+  if (v.left_gap(h / 4) < v.left_gap(3 * h / 4) - 1) return reject;
+  if (v.page_holes(x0, x1, y0, y1) > 0) return reject;
 
   bool crossed_twice = false;
   for (int x = dx / 4; x < dx - 1 && !crossed_twice; x++) crossed_twice = v.cross(x, x, 0, dy - 2) == 2;
-  if (!crossed_twice) return REJECT;
+  if (!crossed_twice) return reject;
 
   // A small shape whose top left corner is rounded.
   if (dy <= 19 && v.is_ink(1, 1) && v.is_ink(0, 2) && !v.is_ink(0, 0) && !v.is_ink(1, 0) &&
       !v.is_ink(0, 1) && !v.is_ink(dx - 2, 0) && !v.is_ink(dx - 1, 0))
-    return REJECT;
+    return reject;
 
   // Something left of the stem at the bottom.
-  const int c = v.L(3 * h / 4) - 1;
+  const int c = v.left_gap(3 * h / 4) - 1;
   if (c >= 0 && v.run(c, dy - 1, dy, paper, UP) <= 3 * dy / 4) lower_weight(weight, 98);
 
   // Ink at the right end of row h/4: the bar there must not hang down.
-  if (v.R(h / 4) == 0) {
+  if (v.right_gap(h / 4) == 0) {
     const int a = v.run(dx - 1, h / 4, dx, ink, LEFT);
     const int below = v.run(dx - 1 - a, h / 4, 3 * dy / 4, paper, DOWN);
     if (below <= dy / 2) {
       lower_weight(weight, 98);
-      if (v.R(0) > dx / 8) return REJECT;
-      if (v.R(0) > 0) lower_weight(weight, 98);
+      if (v.right_gap(0) > dx / 8) return reject;
+      if (v.right_gap(0) > 0) lower_weight(weight, 98);
     }
   }
 
   if (!v.high && 8 * (v.m2 - y0) >= dy && v.cross(2 * dx / 3, 2 * dx / 3, 0, dy - 1) <= 1)
     lower_weight(weight, 90);
-  return weight;
+  return {'F', weight};
 }
 
 }  // namespace
@@ -338,8 +330,7 @@ charcode ocr0p2(box* b, pixmap* shape, int cs) {
 
   int weight = 100;
   if (dx > 2 && v.dy_in_force > 4) {
-    const int w = read_B(v, weight);
-    if (w != REJECT) setac(b, 'B', w);
+    recorded(b, read_B(v, weight));
   }
 
   if (dx > 3 && v.dy_in_force > 4 && read_b(v)) {
@@ -349,23 +340,16 @@ charcode ocr0p2(box* b, pixmap* shape, int cs) {
 
   weight = 100;
   if (dx > 2 && v.dy_in_force > 3) {
-    const int w = read_D(v, b, weight);
-    if (w != REJECT) setac(b, 'D', w);
+    recorded(b, read_D(v, b, weight));
   }
 
   if (dx > 2 && v.dy_in_force > 3) {
-    const int w = read_d(v);
-    if (w != REJECT) setac(b, 'd', w);
+    recorded(b, read_d(v));
   }
 
   weight = 100;
   if (dx > 2 && v.dy_in_force > 4) {
-    const int w = read_F(v, weight);
-    if (w != REJECT) {
-      code = 'F';
-      setac(b, 'F', w);
-      return 'F';
-    }
+    if (recorded(b, read_F(v, weight))) return 'F';
   }
   return code;
 }

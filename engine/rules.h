@@ -89,6 +89,11 @@ struct rule_view : rule_head {
   }
   int page_paper_run(int x, int y, int max, int direction) const { return page_run(x, y, max, paper, direction); }
   int page_ink_run(int x, int y, int max, int direction) const { return page_run(x, y, max, ink, direction); }
+  // The paper met from an edge of the box on the page.
+  int page_left_gap(int y) const { return page_paper_run(x0, y, dx, RIGHT); }
+  int page_right_gap(int y) const { return page_paper_run(x1, y, dx, LEFT); }
+  int page_top_gap(int x) const { return page_paper_run(x, y0, dy, DOWN); }
+  int page_bottom_gap(int x) const { return page_paper_run(x, y1, dy, UP); }
   int page_cross(int xa, int xb, int ya, int yb) const { return num_cross(xa, xb, ya, yb, page, cs); }
   int page_row_cross(int y) const { return page_cross(x0, x1, y, y); }  // crossings of the box's row y
   int page_ink_in(int xa, int xb, int ya, int yb) const { return get_bw(xa, xb, ya, yb, page, cs, 1); }  // 1 or 0
