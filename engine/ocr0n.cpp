@@ -34,7 +34,7 @@ int rule_five(const digit_view& d) {
 
   // Down the column xs through the top bar to the gap below it.
   const int xs = dx * 5 / 8;
-  const int a = d.run(xs, 0, dy, paper, DOWN);
+  const int a = d.top_gap(xs);
   if (a > dy / 8) return REJECTED;
   const int b = a + d.run(xs, a, dy, ink, DOWN);
   if (b > dy / 4) return REJECTED;
@@ -59,7 +59,7 @@ int rule_five(const digit_view& d) {
   const int v = d.run(dx - 1 - u, yl, dx, paper, LEFT);
   const int xr = dx - (2 * u + v) / 2 - 1;
 
-  const int w1 = d.run(xg, 0, dy, paper, DOWN);
+  const int w1 = d.top_gap(xg);
   const int w2 = w1 + d.run(xg, w1, dy, ink, DOWN);
   const int yb = (3 * w2 + ym) / 4;
 
@@ -110,7 +110,7 @@ int rule_five(const digit_view& d) {
   if (dy > 17 && dx > 9 && (d.L(dy / 2) < dx / 2 || d.L(dy / 2 - 1) < dx / 2) && diagonal(dy * 3 / 10, dy * 2 / 3))
     weight = 80;
 
-  if (dx > 7 && d.run(dx - dx / 8 - 1, 0, dy, paper, DOWN) > dy / 8) lower_weight(weight, 90);
+  if (dx > 7 && d.top_gap(dx - dx / 8 - 1) > dy / 8) lower_weight(weight, 90);
   if (d.low) lower_weight(weight, 98);
   if (!d.high) lower_weight(weight, 98);
   return weight;
@@ -127,7 +127,7 @@ int rule_one(const digit_view& d) {
 
   bool footed = false;
   if (d.row_cross(dy * 3 / 4) == 2) {
-    const int a = d.run(dx / 2, 0, dy, paper, DOWN);
+    const int a = d.top_gap(dx / 2);
     if (d.run(dx / 2, a, dy, ink, DOWN) < dy - 1) return REJECTED;
     const int yf = dy - dy / 16 - 1;
     const int c = d.R(yf);
@@ -191,14 +191,14 @@ int rule_one(const digit_view& d) {
   }
   if (d.R(dy * 3 / 4) > dx / 2 && d.page_ink_in(d.x1 - dx / 4, d.x1, d.y1 - 1, d.y1) == 1) return REJECTED;
 
-  const int t = d.run(dx / 8, 0, dy, paper, DOWN);
-  const int u = d.run(dx * 3 / 4, 0, dy, paper, DOWN);
+  const int t = d.top_gap(dx / 8);
+  const int u = d.top_gap(dx * 3 / 4);
   if (u < dy / 2 && u + dy / 16 >= t) return REJECTED;
 
   if (d.L(dy / 8) - (dx - d.R(dy * 7 / 8)) > dx / 4) return REJECTED;
 
   // Where the left column's ink begins below the top.
-  const int f = d.run(0, 0, dy, paper, DOWN);
+  const int f = d.top_gap(0);
   if (dy > 11 && dy / 8 < f && f < dy / 2) {
     const int flag_right = d.R(dy * 3 / 16) - dx / 8;
     if (flag_right > d.R(f)) return REJECTED;
@@ -299,7 +299,7 @@ int rule_two(const digit_view& d) {
   if (!turns_back) return REJECTED;
 
   if (!hole_only_upper_left(d)) return REJECTED;
-  if (dy / 32 + d.run(dx / 2, 0, dy, paper, DOWN) >= d.run(dx - dx / 16 - 1, 0, dy, paper, DOWN)) return REJECTED;
+  if (dy / 32 + d.top_gap(dx / 2) >= d.top_gap(dx - dx / 16 - 1)) return REJECTED;
 
   if (d.L(dy - dy * 3 / 16) > d.R(dy - dy * 3 / 16)) lower_weight(weight, 98);
   if (d.b->dots != 0) lower_weight(weight, 98);
@@ -327,8 +327,8 @@ int rule_three(const digit_view& d) {
   if (d.page_ink_in(xm, xm, y1 - dy / 8, y1) == 0) return REJECTED;
   if (d.page_cross(xm, xm, y0, y1) <= 1) return REJECTED;
   if (d.page_cross(x0 + dx / 4, x0 + dx / 4, y1 - dy / 2, y1) == 0) return REJECTED;
-  if (d.run(dx / 2, 0, dy, paper, DOWN) > dy / 4) return REJECTED;
-  if (d.run(dx / 2, dy - 1, dy, paper, UP) > dy / 4) return REJECTED;
+  if (d.top_gap(dx / 2) > dy / 4) return REJECTED;
+  if (d.bottom_gap(dx / 2) > dy / 4) return REJECTED;
   // These runs from the right are limited by and compared with dy.
   if (d.run(dx - 1, dy / 3, dy, paper, LEFT) > dy / 4 && d.run(dx - 1, dy / 8, dy, paper, LEFT) > dy / 4 &&
       d.run(dx / 4, dy / 8, dy, ink, RIGHT) < dy / 2)
@@ -394,7 +394,7 @@ int rule_four(const digit_view& d) {
   turmite(d.shape, &x, &y, 0, dx - 1, 0, dy - 1, d.cs, DOWN, LEFT);
   if (x >= 0) return REJECTED;
 
-  const int top = d.run(0, 0, dy, paper, DOWN);
+  const int top = d.top_gap(0);
   if (top + d.run(0, top, dy, ink, DOWN) < dy / 2) return REJECTED;
   if (d.page_ink_in(x0, x0 + dx * 3 / 8, y1 - dy / 6, y1 - dy / 6) == 1) return REJECTED;
   if (d.page_ink_in(x0 + dx / 2, x1, y1 - dy / 3, y1 - dy / 3) != 1) return REJECTED;
@@ -419,9 +419,9 @@ int rule_four(const digit_view& d) {
   }
 
   // A closed shape with ink along the top and the bottom is no 4.
-  if (h > 0 && dx > 15 && d.run(dx / 2, 0, dy, paper, DOWN) < dy / 16 && d.run(dx / 4, 0, dy, paper, DOWN) < dy / 8 &&
-      d.run(dx * 3 / 4, 0, dy, paper, DOWN) < dy / 8 && d.run(dx / 4, dy - 1, dy, paper, UP) < dy / 8 &&
-      d.run(dx / 2, dy - 1, dy, paper, UP) < dy / 8 && d.run(dx * 3 / 4, dy - 1, dy, paper, UP) < dy / 4)
+  if (h > 0 && dx > 15 && d.top_gap(dx / 2) < dy / 16 && d.top_gap(dx / 4) < dy / 8 &&
+      d.top_gap(dx * 3 / 4) < dy / 8 && d.bottom_gap(dx / 4) < dy / 8 &&
+      d.bottom_gap(dx / 2) < dy / 8 && d.bottom_gap(dx * 3 / 4) < dy / 4)
     return REJECTED;
 
   const int right = d.R(dy - 1);

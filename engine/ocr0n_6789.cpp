@@ -83,7 +83,7 @@ bool zero_corners_and_bottom(const digit_view& d) {
 int rule_six(const digit_view& d) {
   const int x0 = d.x0, x1 = d.x1, y0 = d.y0, y1 = d.y1, dx = d.dx, dy = d.dy;
   int weight = 100;
-  if (d.L(dy / 4) > dx / 2 && d.run(dx - 1, 0, dy, paper, DOWN) > dy / 4) return REJECTED;
+  if (d.L(dy / 4) > dx / 2 && d.top_gap(dx - 1) > dy / 4) return REJECTED;
   if (d.L(dy / 2) > dx / 4) return REJECTED;
   if (d.L(dy * 3 / 4) > dx / 4) return REJECTED;
   if (d.R(dy * 3 / 4) > dx / 2) return REJECTED;
@@ -140,7 +140,7 @@ int rule_six(const digit_view& d) {
 int rule_seven(const digit_view& d) {
   const int dx = d.dx, dy = d.dy;
   int weight = 100;
-  if (d.run(dx / 2, 0, dy, paper, DOWN) > dy / 8) return REJECTED;
+  if (d.top_gap(dx / 2) > dy / 8) return REJECTED;
   if (d.row_cross(dy * 3 / 4) != 1) return REJECTED;
 
   // The bar: its widest ink run until the left paper run opens wide.
@@ -170,9 +170,9 @@ int rule_seven(const digit_view& d) {
   }
   if (r < dx / 3) return REJECTED;
 
-  const int a = d.run(dx - 1, 0, dy, paper, DOWN);
+  const int a = d.top_gap(dx - 1);
   const int b = d.run(dx - 1, a, dy, ink, DOWN);
-  const int c = d.run(dx - 1, a + b, dx, paper, LEFT);
+  const int c = d.right_gap(a + b);
   if (a + b < dy / 2 && c > a + b) return REJECTED;
 
   if (d.L(dy / 2) <= d.R(dy / 2) + 2) weight = 98;
@@ -288,8 +288,8 @@ int rule_nine(const digit_view& d) {
   for (int y = dy / 4; y < dy - dy / 4 - 1; y++)
     if (a + b - 2 * d.R(y) + 1 < 0) return REJECTED;
 
-  const int t = d.run(dx - 1, dy * 6 / 8, dx, paper, LEFT);
-  if (t > 0 && d.run(dx - t, dy - 1, dy, paper, UP) < dy / 8) return REJECTED;
+  const int t = d.right_gap(dy * 6 / 8);
+  if (t > 0 && d.bottom_gap(dx - t) < dy / 8) return REJECTED;
 
   if (d.low) lower_weight(weight, 97);
   if (!d.high) lower_weight(weight, 90);

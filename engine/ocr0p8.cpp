@@ -11,29 +11,29 @@
 
 namespace ocr0p8_detail {
 
-int letter_M(const view& v) {
+verdict letter_M(const view& v) {
   const int dx = v.dx, dy = v.dy;
   int weight = 100;
 
   const int c2 = v.row_cross(dy / 2), c4 = v.row_cross(dy / 4), c34 = v.row_cross(3 * dy / 4);
-  if (!(c2 > 2 || c4 > 2 || v.row_cross(5 * dy / 8) > 2 || c34 > 2)) return REJECT;
-  if (c4 <= 1 || c34 <= 1) return REJECT;
+  if (!(c2 > 2 || c4 > 2 || v.row_cross(5 * dy / 8) > 2 || c34 > 2)) return reject;
+  if (c4 <= 1 || c34 <= 1) return reject;
 
   // The lower right foot is at most half the width.
-  const int foot_gap = v.run(dx - 1, dy - 1, dx, paper, LEFT);
-  if (v.run(dx - foot_gap - 1, dy - 1, dx, ink, LEFT) > dx / 2) return REJECT;
-  if (v.left_gap(7 * dy / 16) + v.right_gap(7 * dy / 16) > dx / 2) return REJECT;
+  const int foot_gap = v.right_gap(dy - 1);
+  if (v.run(dx - foot_gap - 1, dy - 1, dx, ink, LEFT) > dx / 2) return reject;
+  if (v.left_gap(7 * dy / 16) + v.right_gap(7 * dy / 16) > dx / 2) return reject;
   if (dy > 8 && v.bottom_gap(dx / 4) < dy / 4 && v.bottom_gap(3 * dx / 8) < dy / 4 &&
       v.left_gap(dy - dy / 8 - 1) < v.left_gap(dy - dy / 16 - 1) - dx / 32)
-    return REJECT;
-  if (c2 == 2 && c4 > 2 && c34 > 2) return REJECT;
-  if (c34 == 2 && v.cross(dx / 2, dx / 2, 3 * dy / 4, dy - 1) > 0) return REJECT;
-  if (v.top_gap(3 * dx / 4) > v.top_gap(dx / 2) && v.bottom_gap(3 * dx / 4) < v.bottom_gap(dx / 2)) return REJECT;
+    return reject;
+  if (c2 == 2 && c4 > 2 && c34 > 2) return reject;
+  if (c34 == 2 && v.cross(dx / 2, dx / 2, 3 * dy / 4, dy - 1) > 0) return reject;
+  if (v.top_gap(3 * dx / 4) > v.top_gap(dx / 2) && v.bottom_gap(3 * dx / 4) < v.bottom_gap(dx / 2)) return reject;
   {
     const int yt = dy / 8, yb = dy - dy / 8 - 1;
     if (v.run(3 * dx / 4, yt, dy, paper, DOWN) > v.run(dx / 2, yt, dy, paper, DOWN) &&
         v.run(3 * dx / 4, yb, dy, paper, UP) < v.run(dx / 2, yb, dy, paper, UP))
-      return REJECT;
+      return reject;
   }
 
   // Three crossings in the middle: where they end, the paper right of the
@@ -43,10 +43,10 @@ int letter_M(const view& v) {
     while (y < dy && v.row_cross(y) > 2) y++;
     if (v.row_cross(y) == 2) {
       const int r = y - 1;
-      int a = v.run(dx - 1, r, dx, paper, LEFT);
+      int a = v.right_gap(r);
       a += v.run(dx - a - 1, r, dx, ink, LEFT);
       a += v.run(dx - a - 1, r, dx, paper, LEFT);
-      if (v.run(dx - a, r, dy, paper, DOWN) > dy / 4) return REJECT;
+      if (v.run(dx - a, r, dy, paper, DOWN) > dy / 4) return reject;
     }
   }
 
@@ -59,7 +59,7 @@ int letter_M(const view& v) {
     j = t;
   }
   if (j < dy / 4) {
-    if (!v.high) return REJECT;
+    if (!v.high) return reject;
     weight = 99;
   }
 
@@ -67,11 +67,11 @@ int letter_M(const view& v) {
   const int a34 = v.left_gap(3 * dy / 4);
   const int w34 = v.run(a34, 3 * dy / 4, dx, ink, RIGHT);
   if (7 * w34 + 7 < dx) {
-    if (v.cross(xc, dx - 1, j - 1, j - 1) != 2) return REJECT;
-    if (v.cross(0, xc, j - 1, j - 1) != 2) return REJECT;
+    if (v.cross(xc, dx - 1, j - 1, j - 1) != 2) return reject;
+    if (v.cross(0, xc, j - 1, j - 1) != 2) return reject;
   }
-  if (v.page_holes(v.x0, v.x1, v.y0, v.y1) != 0) return REJECT;
-  if (!(v.row_cross(0) == 2 || v.row_cross(1) == 2 || v.row_cross(2) == 2)) return REJECT;
+  if (v.page_holes(v.x0, v.x1, v.y0, v.y1) != 0) return reject;
+  if (!(v.row_cross(0) == 2 || v.row_cross(1) == 2 || v.row_cross(2) == 2)) return reject;
 
   // Diagonals: in the upper row the second stroke lies left of where it
   // lies in the lower row, the third stroke right of it.
@@ -83,13 +83,13 @@ int letter_M(const view& v) {
       pb += v.run(pb, rb, dx, colour, RIGHT);
     };
     step(paper), step(ink), step(paper);
-    if (!(pa < pb)) return REJECT;
+    if (!(pa < pb)) return reject;
     step(ink);
-    if (!(pa < pb)) return REJECT;
+    if (!(pa < pb)) return reject;
     step(paper);
-    if (!(pa > pb)) return REJECT;
+    if (!(pa > pb)) return reject;
   }
-  if (c2 == 2 && c4 == 2 && !v.high) return REJECT;
+  if (c2 == 2 && c4 == 2 && !v.high) return reject;
 
   if (dy <= 16 && v.row_cross(0) <= 1) lower_weight(weight, 99);
   if (v.row_cross(1) <= 1) lower_weight(weight, 96);
@@ -101,84 +101,84 @@ int letter_M(const view& v) {
     if (y < 5 * dy / 8) {
       lower_weight(weight, 95);
       const int xa = dx / 6 + 2, xb = dx - dx / 6 - 3;
-      if (v.cross(xa, xb, y - 2, y - 2) == 0 || v.cross(xa, xb, y - 1, y - 1) == 0) return REJECT;
+      if (v.cross(xa, xb, y - 2, y - 2) == 0 || v.cross(xa, xb, y - 1, y - 1) == 0) return reject;
     }
   }
   if (v.top_gap(3 * dx / 8) > dy / 2 && v.bottom_gap(5 * dx / 8) > dy / 2) lower_weight(weight, 95);
   if (!v.high) {
     lower_weight(weight, 98);
-    if (v.left_gap(dy / 4) < v.left_gap(dy - dy / 8 - 1) - dx / 16) return REJECT;
+    if (v.left_gap(dy / 4) < v.left_gap(dy - dy / 8 - 1) - dx / 16) return reject;
   }
   if (v.low) lower_weight(weight, 94);
-  return weight;
+  return {'M', weight};
 }
 
-int letter_n(const view& v) {
+verdict letter_n(const view& v) {
   const int dx = v.dx, dy = v.dy;
   const int mid = dy / 2;
   int weight = 100;
 
   const int c4 = v.row_cross(dy / 4), c2 = v.row_cross(mid);
-  if (!(c4 == 2 || c4 == 3 || c2 == 2)) return REJECT;
-  if (v.top_gap(dx / 2) > dy / 8 && v.high) return REJECT;
+  if (!(c4 == 2 || c4 == 3 || c2 == 2)) return reject;
+  if (v.top_gap(dx / 2) > dy / 8 && v.high) return reject;
 
   const int y78 = 7 * dy / 8;
   if (!(v.cross(0, dx / 2, y78, y78) == 1 || v.cross(0, dx / 2, y78 - 1, y78 - 1) == 1 ||
         v.cross(dx / 2, dx - 1, y78, y78) > 0))
-    return REJECT;
+    return reject;
 
   const int xr = dx - dx / 4 - 1;
   const int t = v.top_gap(xr);
-  if (t > dy / 2) return REJECT;
-  if (t > 1 && v.ink_in(xr, dx - 1, 0, t - 2) == 1) return REJECT;
-  if (v.row_cross(3 * dy / 4) == 1) return REJECT;
-  if (!(c2 == 2 || v.row_cross(mid + 1) == 2)) return REJECT;
+  if (t > dy / 2) return reject;
+  if (t > 1 && v.ink_in(xr, dx - 1, 0, t - 2) == 1) return reject;
+  if (v.row_cross(3 * dy / 4) == 1) return reject;
+  if (!(c2 == 2 || v.row_cross(mid + 1) == 2)) return reject;
 
   // The middle row from the left, the run limit shrinking to what is left:
   // left stem p..p1-1, right stem q..q1-1.
   const int p = v.left_gap(mid);
-  if (p > dx / 4) return REJECT;
+  if (p > dx / 4) return reject;
   const int p1 = p + v.run(p, mid, dx - p, ink, RIGHT);
-  if (p1 > dx / 2) return REJECT;
+  if (p1 > dx / 2) return reject;
   const int q = p1 + v.run(p1, mid, dx - p1, paper, RIGHT);
-  if (q < dx / 2) return REJECT;
+  if (q < dx / 2) return reject;
   const int q1 = q + v.run(q, mid, dx - q, ink, RIGHT);
-  if (q1 < 3 * dx / 4) return REJECT;
+  if (q1 < 3 * dx / 4) return reject;
 
   // The arch covers the gap between the stems within the top d rows.
   const int y1316 = 13 * dy / 16;
   int d = v.cross(dx / 2, dx - 1, y1316, y1316) == 2 ? 3 * dy / 8 : dy / 4;
   if (d <= 1 && d < dy / 2) d++;
   for (int x = p1; x < q; x++)
-    if (v.top_gap(x) >= d) return REJECT;
+    if (v.top_gap(x) >= d) return reject;
 
   // The opening below the arch, and an arch that does not thin out towards
   // the right stem.
   int x = p1;
   while (x < q && v.bottom_gap(x) <= dy / 4) x++;
-  if (x >= q) return REJECT;
+  if (x >= q) return reject;
   int thickest = 0;
   for (int c = (q + x) / 2; c < q; c++) {
     const int a = v.top_gap(c);
     const int w = v.run(c, a, dy, ink, DOWN);
     thickest = std::max(thickest, w);
-    if (w < thickest / 2) return REJECT;
+    if (w < thickest / 2) return reject;
   }
 
   int r = v.right_gap(mid);
-  if (r > 5 && v.ink_in(dx - r / 2 - 1, dx - r / 2 - 1, 0, mid) == 1) return REJECT;
+  if (r > 5 && v.ink_in(dx - r / 2 - 1, dx - r / 2 - 1, 0, mid) == 1) return reject;
   r += v.run(dx - r - 1, mid, dx, ink, LEFT);
-  if (v.ink_in(dx - r - 1, dx - r - 1, 0, mid) == 0) return REJECT;
+  if (v.ink_in(dx - r - 1, dx - r - 1, 0, mid) == 0) return reject;
   if (v.ink_in(dx / 2, dx / 2, dy / 4, dy / 4) == 0 && v.ink_in(dx / 2, dx / 2, dy - 2, dy - 2) == 0 &&
       v.ink_in(dx / 2, dx / 2, dy / 4, dy - 2) == 1)
-    return REJECT;
+    return reject;
 
   // A mark above the right half: the top rows must not cross more than
   // two strokes.
   const box* b = v.b;
   if (b->dots > 0 && v.m1 != 0 && v.page_ink_in((v.x0 + v.x1) / 2, v.x1, v.m1, v.y0 - 1) == 1) {
-    if (v.row_cross(0) > 2) return REJECT;
-    if (v.row_cross(1) > 2) return REJECT;
+    if (v.row_cross(0) > 2) return reject;
+    if (v.row_cross(1) > 2) return reject;
   }
 
   // The foot row has clearly more paper at its two ends than the middle row.
@@ -189,33 +189,33 @@ int letter_n(const view& v) {
 
   int foot = v.right_gap(dy - 1);
   if (foot > dx / 2) foot = v.right_gap(dy - 2);
-  if (v.high && foot - v.right_gap(dy - dy / 4 - 1) > 1) return REJECT;
+  if (v.high && foot - v.right_gap(dy - dy / 4 - 1) > 1) return reject;
 
   // A capital-height shape must touch its left edge near the top or bottom.
   int m = v.run(0, dy - 1, dx, paper, LEFT);
   for (int y : {dy - 2, 1, 2}) m = std::min(m, v.run(0, y, dx, paper, LEFT));
-  if (v.high && m > 0) return REJECT;
+  if (v.high && m > 0) return reject;
 
   if (c4 > 2) lower_weight(weight, 98);
   if (v.high) lower_weight(weight, 96);
   if (v.low) lower_weight(weight, 96);
-  return weight;
+  return {'n', weight};
 }
 
-int letter_N(const view& v) {
+verdict letter_N(const view& v) {
   const int dx = v.dx, dy = v.dy;
   const int x0 = v.x0, x1 = v.x1, y0 = v.y0, y1 = v.y1;
   int weight = 100;
 
-  if (!(v.row_cross(0) == 2 || v.row_cross(1) == 2)) return REJECT;
-  if (!(v.row_cross(dy - 1) == 2 || v.row_cross(dy - 2) == 2)) return REJECT;
-  if (v.row_cross(dy / 2) <= 1) return REJECT;
-  if (v.left_gap(dy / 2) + v.right_gap(dy / 2) > dx / 2) return REJECT;
+  if (!(v.row_cross(0) == 2 || v.row_cross(1) == 2)) return reject;
+  if (!(v.row_cross(dy - 1) == 2 || v.row_cross(dy - 2) == 2)) return reject;
+  if (v.row_cross(dy / 2) <= 1) return reject;
+  if (v.left_gap(dy / 2) + v.right_gap(dy / 2) > dx / 2) return reject;
 
   // Rows across the diagonal cross three strokes.
   int n = 0;
   for (int y = 3 * dy / 8; y < dy - 3 * dy / 8 - 1; y++) n += v.row_cross(y) == 3 ? 2 : -1;
-  if (n <= 0) return REJECT;
+  if (n <= 0) return reject;
 
   // Where the diagonal leaves the left stem: the first row whose column just
   // right of the stem is open below.
@@ -230,7 +230,7 @@ int letter_N(const view& v) {
     }
     if (v.ink_in(e, e, y, yd) == 0 || v.ink_in(e + 1, e + 1, y, yd) == 0) break;
   }
-  if (y >= 5 * dy / 8) return REJECT;
+  if (y >= 5 * dy / 8) return reject;
   const int ys = y0 + y, xe = x0 + e;
 
   // The deepest valley from the top in the right half.
@@ -244,12 +244,12 @@ int letter_N(const view& v) {
     }
   }
   const int yn = y0 + dy / 8 + dmax;
-  if (yn < y0 + dy / 4) return REJECT;
+  if (yn < y0 + dy / 4) return reject;
 
-  if (v.page_cross(xe, x1, ys, ys) != 2) return REJECT;
-  if (v.page_cross(x0, xe, ys, ys) != 1) return REJECT;
-  if (v.cross(xc - x0, x1 - x0, yn - y0, yn - y0) != 1) return REJECT;
-  if (v.cross(0, xc - x0, yn - y0, yn - y0) != 2) return REJECT;
+  if (v.page_cross(xe, x1, ys, ys) != 2) return reject;
+  if (v.page_cross(x0, xe, ys, ys) != 1) return reject;
+  if (v.cross(xc - x0, x1 - x0, yn - y0, yn - y0) != 1) return reject;
+  if (v.cross(0, xc - x0, yn - y0, yn - y0) != 2) return reject;
 
   // The gap right of the left stem widens downwards.
   int widest = 0, gap = 0;
@@ -260,49 +260,39 @@ int letter_N(const view& v) {
     if (gap + dx / 16 + 1 < widest) break;
     widest = std::max(widest, gap);
   }
-  if (gap + dx / 16 + 1 < widest) return REJECT;
+  if (gap + dx / 16 + 1 < widest) return reject;
 
   const int r = 7 * dy / 8;
   int a = v.left_gap(r);
   a += v.run(a, r, dx, ink, RIGHT);
   a += v.run(a, r, dx, paper, RIGHT);
   const int t = v.right_gap(r);
-  if (a < (5 * dx - 5 * t) / 8) return REJECT;
+  if (a < (5 * dx - 5 * t) / 8) return reject;
 
   if (!v.high) {
     const int l1 = v.left_gap(dy / 4), r1 = v.right_gap(dy / 4);
     const int l3 = v.left_gap(3 * dy / 4), r3 = v.right_gap(3 * dy / 4);
-    if (std::abs(l1 + r1 - l3 - r3) > dx / 32 + 1) return REJECT;
+    if (std::abs(l1 + r1 - l3 - r3) > dx / 32 + 1) return reject;
     weight = 99;
   }
-  return weight;
+  return {'N', weight};
 }
 
 }  // namespace ocr0p8_detail
 
-namespace {
-
 using namespace ocr0p8_detail;
-
-// Records an accepted letter; passes the block's answer on.
-int record(box* b, charcode letter, int weight) {
-  if (weight != REJECT) setac(b, letter, weight);
-  return weight;
-}
-
-}  // namespace
 
 charcode ocr0p8(box* b, pixmap* shape, int cs) {
   const view v{read_view(b, shape, cs)};
   const int dx = v.dx, dy = v.dy;
   charcode code = NOT_RECOGNIZED;
 
-  if (dx > 4 && dy > 3 && record(b, 'M', letter_M(v)) > 99) return 'M';
-  if (dx > 2 && dy > 3 && record(b, 'n', letter_n(v)) > 99) return 'n';
-  if (!v.low && dx > 4 && dy > 3 && record(b, 'N', letter_N(v)) > 99) return 'N';
-  if (dx > 2 && dy > 3 && record(b, 'h', letter_h(v)) != REJECT) code = 'h';
-  if (dx > 2 && dy > 3 && record(b, 'H', letter_H(v)) != REJECT) return 'H';
-  if (dx > 2 && dy > 3 && record(b, 'k', letter_k(v)) != REJECT) code = 'k';
-  if (dx > 2 && dy > 3 && record(b, 'K', letter_K(v)) != REJECT) return 'K';
+  if (dx > 4 && dy > 3 && recorded_sure(b, letter_M(v))) return 'M';
+  if (dx > 2 && dy > 3 && recorded_sure(b, letter_n(v))) return 'n';
+  if (!v.low && dx > 4 && dy > 3 && recorded_sure(b, letter_N(v))) return 'N';
+  if (dx > 2 && dy > 3 && recorded(b, letter_h(v))) code = 'h';
+  if (dx > 2 && dy > 3 && recorded(b, letter_H(v))) return 'H';
+  if (dx > 2 && dy > 3 && recorded(b, letter_k(v))) code = 'k';
+  if (dx > 2 && dy > 3 && recorded(b, letter_K(v))) return 'K';
   return code;
 }

@@ -9,24 +9,16 @@
 
 namespace ocr0p8_detail {
 
-// A block's answer: the weight to record, or REJECT when the letter is out.
-constexpr int REJECT = -1;
+// The blocks read the box through the shared view (rules.h); each returns
+// its letter's verdict and the family records it.
+using view = rule_view;
 
-// The box as the blocks read it (rules.h) with the family's gaps: the
-// paper met from an edge of the shape.
-struct view : rule_view {
-  int left_gap(int y) const { return run(0, y, dx, paper, RIGHT); }        // paper from the left edge
-  int right_gap(int y) const { return run(dx - 1, y, dx, paper, LEFT); }   // paper from the right edge
-  int top_gap(int x) const { return run(x, 0, dy, paper, DOWN); }          // paper from the top
-  int bottom_gap(int x) const { return run(x, dy - 1, dy, paper, UP); }    // paper from the bottom
-};
-
-int letter_M(const view& v);
-int letter_n(const view& v);
-int letter_N(const view& v);
-int letter_h(const view& v);
-int letter_H(const view& v);
-int letter_k(const view& v);
-int letter_K(const view& v);
+verdict letter_M(const view& v);
+verdict letter_n(const view& v);
+verdict letter_N(const view& v);
+verdict letter_h(const view& v);
+verdict letter_H(const view& v);
+verdict letter_k(const view& v);
+verdict letter_K(const view& v);
 
 }  // namespace ocr0p8_detail

@@ -64,7 +64,7 @@ bool read_g(const view& v) {
     if (upper_gap + low_gap - 2 * v.SR(y) < -(dx / 16) - 1) return false;
 
   const int t = v.SR(dy * 6 / 8);
-  if (t > 0 && v.run(dx - t, dy - 1, dy, paper, UP) < dy / 8) return false;
+  if (t > 0 && v.bottom_gap(dx - t) < dy / 8) return false;
 
   if (v.page_row_cross(y0 + dy / 4) > 2) weight = 90;
   // These rows reach a quarter width beyond the box.
@@ -121,9 +121,9 @@ charcode read_sharp_s(const view& v) {
   for (int x = x0 + dx / 4; x < x1 - dx / 4 && !three; x++) three = v.page_cross(x, x, y0, y1) == 3;
   if (!three) return NOT_RECOGNIZED;
 
-  const int t = v.run(dx / 2, dy - 1, dy, paper, UP) + dy / 64;
+  const int t = v.bottom_gap(dx / 2) + dy / 64;
   bool deeper = false;
-  for (int x = dx / 5; x < dx / 2 && !deeper; x++) deeper = v.run(x, dy - 1, dy, paper, UP) > t;
+  for (int x = dx / 5; x < dx / 2 && !deeper; x++) deeper = v.bottom_gap(x) > t;
   if (!deeper) return NOT_RECOGNIZED;
 
   // The top is closed from the stem to two thirds of the width.
@@ -323,10 +323,10 @@ charcode read_brace(const view& v, bool closing) {
 
   if (from_point(dy - 1) > dx * 3 / 4) lower_weight(weight, 99);
   if (from_point(0) > dx * 3 / 4) lower_weight(weight, 99);
-  if (v.run(col(1), 0, dy, paper, DOWN) < dy / 2 - 1) lower_weight(weight, 98);
-  if (v.run(col(1), dy - 1, dy, paper, UP) < dy / 2 - 2) lower_weight(weight, 98);
+  if (v.top_gap(col(1)) < dy / 2 - 1) lower_weight(weight, 98);
+  if (v.bottom_gap(col(1)) < dy / 2 - 2) lower_weight(weight, 98);
 
-  if (v.run(col(dx - 2), dy - 1, dy, paper, UP) > dy / 4) return NOT_RECOGNIZED;
+  if (v.bottom_gap(col(dx - 2)) > dy / 4) return NOT_RECOGNIZED;
   const int xp = closing ? v.x1 : v.x0;
   if (v.pink(xp, xp, y0, y0 + dy / 4) || v.pink(xp, xp, y1 - dy / 4, y1)) return NOT_RECOGNIZED;
   return take(v, closing ? '}' : '{', weight);

@@ -34,7 +34,7 @@ bool read_ampersand(const view& v) {
   int weight = 99;
 
   if (v.pink(x1 - dx / 9, x1, y0, y0 + dy / 4)) return false;
-  if (v.run(dx / 2, 0, dy, paper, DOWN) > dy / 2) return false;
+  if (v.top_gap(dx / 2) > dy / 2) return false;
 
   const int a1 = v.SL(dy / 8);
   if (a1 > dx / 2) return false;
@@ -189,7 +189,7 @@ bool read_at(const view& v) {
   int weight = 99;
 
   if (v.SL(dy / 2) > dx / 4 || v.SR(dy / 2) > dx / 4) return false;
-  if (v.run(dx / 2, dy - 1, dy, paper, UP) > dx / 8 || v.run(dx / 2, 0, dy, paper, DOWN) > dx / 8) return false;
+  if (v.bottom_gap(dx / 2) > dx / 8 || v.top_gap(dx / 2) > dx / 8) return false;
 
   const int xc = dx * 6 / 16;
   int n = v.row_cross(dy / 2);

@@ -47,6 +47,8 @@ inline bool accepted(const verdict& v) { return v.weight != REJECTED; }
 
 // Records the block's candidate; true when the block read its letter.
 bool recorded(box* b, const verdict& v);
+// The same, true only when the weight is above 99 (the block is sure).
+inline bool recorded_sure(box* b, const verdict& v) { return recorded(b, v) && v.weight > 99; }
 
 // weight x f/100: lowers a weight by a factor, truncating.
 inline void lower_weight(int& weight, int f) { weight = weight * f / 100; }
