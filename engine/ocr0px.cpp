@@ -26,27 +26,10 @@ constexpr charcode SMALL_C_CEDILLA = 0xE7;
 constexpr charcode BULLET = 0x2022;
 constexpr charcode OMEGA = 0x3A9;
 
-// The weight of a rule that rejected the box (a rule's own weight may be
-// lowered down to 0 and is still recorded).
-constexpr int REJECT = -1;
-
-// The box as the rules read it (rules.h) with the family's short names:
-// runs of one colour, gaps from the edges of a shape row, crossings of a
-// shape column.
-struct view : rule_view {
-  int s_col(int x) const { return cross(x, x, 0, dy - 1); }
-  int s_paper(int x, int y, int max, int dir) const { return run(x, y, max, paper, dir); }
-  int s_ink(int x, int y, int max, int dir) const { return run(x, y, max, ink, dir); }
-  int p_paper(int x, int y, int max, int dir) const { return page_run(x, y, max, paper, dir); }
-  int p_ink(int x, int y, int max, int dir) const { return page_run(x, y, max, ink, dir); }
-  // Paper from the left and from the right edge of shape row y.
-  int left_gap(int y) const { return s_paper(0, y, dx, RIGHT); }
-  int right_gap(int y) const { return s_paper(dx - 1, y, dx, LEFT); }
-  // The ink run met first from the right edge of shape row y.
-  int right_stroke(int y) const { return s_ink(dx - right_gap(y) - 1, y, dx, LEFT); }
-  // 2 when the page rectangle holds paper, else 0.
-  int p_has_paper(int xa, int xb, int ya, int yb) const { return get_bw(xa, xb, ya, yb, page, cs, 2); }
-};
+// The rules read the box through the shared view (rules.h). A rule that
+// weighs its sign returns its verdict (a weight may be lowered down to 0 and
+// is still recorded); the others say yes or no to a fixed weight.
+using view = rule_view;
 
 // The ligature ff: two stems joined by one crossbar, the arc of the second
 // f on top at the right, a foot at the bottom left, no hole below the top.
@@ -57,29 +40,29 @@ bool ligature_ff(const view& v) {
   if (!(v.row_cross(dy * 3 / 4) == 2 || v.row_cross(dy * 3 / 4 + 1) == 2)) return false;
   if (v.left_gap(dy / 8) + v.right_gap(dy / 8) > dx / 2) return false;
   for (int y = y0 + dy / 10; y < y1 - dy / 10; y++)
-    if (v.p_paper(x0, y, dx, RIGHT) + v.p_paper(x1, y, dx, LEFT) > dx * 10 / 16) return false;
+    if (v.page_left_gap(y) + v.page_right_gap(y) > dx * 10 / 16) return false;
 
   // The gap between the stems at the bottom, followed up and, where it
   // ends, to the right and up again.
   bool gap = false;
   for (int x = dx / 4; x < dx / 2 && !gap; x++) {
-    const int t = v.s_paper(x, dy - 1, dy, UP);
+    const int t = v.paper_run(x, dy - 1, dy, UP);
     if (t > dy * 3 / 8) gap = true;
     if (gap || 10 * t <= dy) continue;
-    const int u = v.s_paper(x, dy - t, dx, RIGHT);
-    gap = u > 1 && t + v.s_paper(x + u - 1, dy - t, dy, UP) > dy * 3 / 8;
+    const int u = v.paper_run(x, dy - t, dx, RIGHT);
+    gap = u > 1 && t + v.paper_run(x + u - 1, dy - t, dy, UP) > dy * 3 / 8;
   }
   if (!gap) return false;
 
   const int yf = y1 - dy / 8;
-  const int sb = v.p_paper(x0, yf, dx, RIGHT) + v.p_paper(x1, yf, dx, LEFT);
+  const int sb = v.page_left_gap(yf) + v.page_right_gap(yf);
   for (int y = dy / 4; y < dy - dy / 4 - 1; y++)
     if (v.left_gap(y) + v.right_gap(y) - sb > dx / 5) return false;
 
   // The crossbar: the longest ink run met first from the left.
   int w = 0, yw = y0 + dy / 4;
   for (int y = y0 + dy / 4; y < y1 - dy / 3; y++) {
-    const int run = v.p_ink(x0 + v.p_paper(x0, y, dx, RIGHT), y, dx, RIGHT);
+    const int run = v.page_ink_run(x0 + v.page_left_gap(y), y, dx, RIGHT);
     if (run > w) w = run, yw = y;
   }
   if (w <= dx / 2) return false;
@@ -131,7 +114,7 @@ bool small_ae(const view& v) {
   for (int y = dy / 4; y < dy * 3 / 4; y++) {
     ml = std::max(ml, v.left_gap(y));
     mr = std::max(mr, v.right_gap(y));
-    mi = std::max(mi, v.right_stroke(y));
+    mi = std::max(mi, v.last_stroke(y));
   }
   if (ml < dx / 4 || ml > dx * 3 / 4) return false;
   if (mr < dx / 4 || mr > dx * 3 / 4) return false;
@@ -153,7 +136,7 @@ bool capital_ae(const view& v) {
   // The top bar of the E part.
   const int e = std::min(v.right_gap(0), v.right_gap(1));
   if (e > dx / 8) return false;
-  const int f = std::max(v.s_ink(dx - e - 1, 0, dx, LEFT), v.s_ink(dx - e - 1, 1, dx, LEFT));
+  const int f = std::max(v.ink_run(dx - e - 1, 0, dx, LEFT), v.ink_run(dx - e - 1, 1, dx, LEFT));
   if (f < dx / 4) return false;
 
   // The left edge moves no further right going down; both sides carry a
@@ -163,16 +146,16 @@ bool capital_ae(const view& v) {
     const int a = v.left_gap(y);
     if (a > before) return false;
     before = a;
-    wl = std::max(wl, v.s_ink(a, y, dx, RIGHT));
-    wr = std::max(wr, v.right_stroke(y));
+    wl = std::max(wl, v.ink_run(a, y, dx, RIGHT));
+    wr = std::max(wr, v.last_stroke(y));
   }
   if (wl < dx / 4 - 1 || wr < dx / 4 - 1) return false;
 
   // The top and bottom bars.
   int wt = 0, wb = 0;
   for (int k = 0; k < dy / 8; k++) {
-    wt = std::max(wt, v.right_stroke(k));
-    wb = std::max(wb, v.right_stroke(dy - 1 - k));
+    wt = std::max(wt, v.last_stroke(k));
+    wb = std::max(wb, v.last_stroke(dy - 1 - k));
   }
   if (wt <= dx / 4 || wb <= dx / 4) return false;
 
@@ -181,7 +164,7 @@ bool capital_ae(const view& v) {
   const int xr = dx - dx / 8 - 1;
   bool middle = false;
   for (int x = xr; x > dx / 2 && !middle; x--)
-    middle = v.s_col(x) == 3 && v.cross(x, x, 0, dy / 4) == 1 &&
+    middle = v.column_cross(x) == 3 && v.cross(x, x, 0, dy / 4) == 1 &&
              v.cross(x - 1, xr, dy * 3 / 4, dy * 3 / 4) == 0 && v.cross(x, x, dy * 3 / 4, dy - 1) == 1;
   if (!middle) return false;
 
@@ -195,18 +178,18 @@ bool o_stroke(const view& v) {
   const int x0 = v.x0, x1 = v.x1, y0 = v.y0, y1 = v.y1, dx = v.dx, dy = v.dy;
   const int mid = dy / 2;
 
-  if (v.row_cross(mid) != 3 || v.s_col(dx / 2) != 3) return false;
+  if (v.row_cross(mid) != 3 || v.column_cross(dx / 2) != 3) return false;
   if (v.right_gap(dy * 3 / 8) > dx / 8) return false;
   if (v.left_gap(dy * 5 / 8) > dx / 8) return false;
   if (v.row_cross(0) > 2 || v.cross(dx / 4, dx - 1, 0, 0) > 2) return false;
   if (v.row_cross(dy - 1) > 2 || v.cross(0, dx * 3 / 4, dy - 1, dy - 1) > 2) return false;
-  if (v.s_col(0) > 2 || v.s_col(dx - 1) > 2) return false;
+  if (v.column_cross(0) > 2 || v.column_cross(dx - 1) > 2) return false;
   if (v.cross(0, 0, dy / 4, dy - 1) > 2 || v.cross(dx - 1, dx - 1, 0, dy * 3 / 4) > 2) return false;
 
   // The stroke's ends on the top and the bottom row.
   const int a = v.right_gap(0);
   if (a > dx / 8) return false;
-  const int b = a + v.s_ink(dx - a - 1, 0, dx, LEFT);
+  const int b = a + v.ink_run(dx - a - 1, 0, dx, LEFT);
   if (b > dx / 3) return false;
   const int xs = dx - b - 1;
   const int c = v.left_gap(dy - 1);
@@ -215,7 +198,7 @@ bool o_stroke(const view& v) {
   // Ink close right of the line between the ends on every inner row.
   for (int y = 1; y < dy - 1; y++) {
     const int x = std::max(0, xs + (c - xs) * y / dy - dx / 8);
-    if (v.s_paper(x, y, dx, RIGHT) > dx * 3 / 16) return false;
+    if (v.paper_run(x, y, dx, RIGHT) > dx * 3 / 16) return false;
   }
 
   if (v.cross(0, dx / 4, mid, mid) != 1) return false;
@@ -225,50 +208,50 @@ bool o_stroke(const view& v) {
 }
 
 // The cent sign: a c open on the right, cut by a stroke from the top right
-// to the bottom left. Returns the weight, REJECT when rejected; rows where the
-// stroke lies off the expected line lower it.
-int cent(const view& v) {
+// to the bottom left. Its verdict; rows where the stroke lies off the
+// expected line lower it.
+verdict cent(const view& v) {
   const int x0 = v.x0, x1 = v.x1, y0 = v.y0, y1 = v.y1, dx = v.dx, dy = v.dy;
   const int mid = dy / 2;
   int weight = 98;
 
-  if (v.row_cross(mid) != 2 || v.cross(0, dx - dx / 4 - 1, mid, mid) != 2) return REJECT;
-  if (v.s_col(dx / 2) != 3) return REJECT;
-  if (v.row_cross(0) > 2 || v.cross(dx / 4, dx - 1, 0, 0) > 2) return REJECT;
-  if (v.row_cross(dy - 1) > 2 || v.cross(0, dx * 3 / 4, dy - 1, dy - 1) > 2) return REJECT;
-  if (v.s_col(0) > 2 || v.s_col(dx - 1) > 3) return REJECT;
-  if (v.cross(0, 0, dy / 4, dy - 1) > 2 || v.cross(dx - 1, dx - 1, 0, dy * 3 / 4) > 3) return REJECT;
+  if (v.row_cross(mid) != 2 || v.cross(0, dx - dx / 4 - 1, mid, mid) != 2) return reject;
+  if (v.column_cross(dx / 2) != 3) return reject;
+  if (v.row_cross(0) > 2 || v.cross(dx / 4, dx - 1, 0, 0) > 2) return reject;
+  if (v.row_cross(dy - 1) > 2 || v.cross(0, dx * 3 / 4, dy - 1, dy - 1) > 2) return reject;
+  if (v.column_cross(0) > 2 || v.column_cross(dx - 1) > 3) return reject;
+  if (v.cross(0, 0, dy / 4, dy - 1) > 2 || v.cross(dx - 1, dx - 1, 0, dy * 3 / 4) > 3) return reject;
 
   // The stroke's ends on the top and the bottom row.
   const int a = v.right_gap(0);
-  if (a > dx / 4) return REJECT;
-  const int b = a + v.s_ink(dx - a - 1, 0, dx, LEFT);
-  if (b > dx / 4) return REJECT;
+  if (a > dx / 4) return reject;
+  const int b = a + v.ink_run(dx - a - 1, 0, dx, LEFT);
+  if (b > dx / 4) return reject;
   const int xs = dx - b - 1;
   const int c = v.left_gap(dy - 1);
-  if (c > dx / 4) return REJECT;
+  if (c > dx / 4) return reject;
 
   const int shift = dx / 16 + 1;
   for (int y = 0; y < dy; y++) {
     int x = xs + (c - xs) * y / dy;
     if (x > shift) x -= shift;
-    const int t = v.s_paper(x, y, dx, RIGHT);
+    const int t = v.paper_run(x, y, dx, RIGHT);
     if (t > (dx + 4) / 8) lower_weight(weight, 96);
-    if (t > (dx + 2) / 4) return REJECT;
+    if (t > (dx + 2) / 4) return reject;
   }
 
-  if (v.cross(0, dx / 4, mid, mid) != 1) return REJECT;
-  if (v.cross(dx - dx / 4 - 1, dx - 1, mid, mid) != 0) return REJECT;
-  if (v.cross(dx / 4, dx - dx / 4 - 1, mid, mid) != 1) return REJECT;
-  if (v.page_holes(x0, x1, y0, y1) != 1) return REJECT;
-  return weight;
+  if (v.cross(0, dx / 4, mid, mid) != 1) return reject;
+  if (v.cross(dx - dx / 4 - 1, dx - 1, mid, mid) != 0) return reject;
+  if (v.cross(dx / 4, dx - dx / 4 - 1, mid, mid) != 1) return reject;
+  if (v.page_holes(x0, x1, y0, y1) != 1) return reject;
+  return {CENT, weight};
 }
 
 // The euro sign: a C with two bars, open on the right, no hole.
 bool euro(const view& v) {
   const int x0 = v.x0, x1 = v.x1, y0 = v.y0, y1 = v.y1, dx = v.dx, dy = v.dy;
 
-  if (v.s_col(dx / 2) != 4) return false;
+  if (v.column_cross(dx / 2) != 4) return false;
   if (v.row_cross(0) != 1 || v.row_cross(dy - 1) != 1 || v.row_cross(dy / 2) != 1) return false;
 
   int w = 0;
@@ -276,7 +259,7 @@ bool euro(const view& v) {
   for (int y = dy / 4; y < dy - dy / 4 - 1; y++) {
     const int a = v.left_gap(y);
     if (a > dx / 4) return false;
-    w = std::max(w, v.s_ink(a, y, dx, RIGHT));
+    w = std::max(w, v.ink_run(a, y, dx, RIGHT));
     open = open || v.right_gap(y) > dx / 2;
   }
   if (w < dx / 2 || !open) return false;
@@ -300,129 +283,127 @@ bool c_cedilla(const view& v) {
   if (widest < dx / 2) return false;
 
   // Down the middle column: a thin top stroke, then a long opening.
-  const int a = v.s_paper(dx / 2, 0, dy, DOWN);
-  const int b = v.s_ink(dx / 2, a, dy, DOWN);
+  const int a = v.paper_run(dx / 2, 0, dy, DOWN);
+  const int b = v.ink_run(dx / 2, a, dy, DOWN);
   if (a + b > dy / 4) return false;
-  if (v.s_paper(dx / 2, a + b, dy, DOWN) < dy / 2) return false;
+  if (v.paper_run(dx / 2, a + b, dy, DOWN) < dy / 2) return false;
 
   const int yc = dy - dy / 8 - 1;
   const int r = v.right_gap(yc);
   if (r < dx / 4 || 4 * r > 3 * dx) return false;
-  if (v.s_paper(dx - r / 2 - 1, yc, dy, UP) > dy / 2) return false;
+  if (v.paper_run(dx - r / 2 - 1, yc, dy, UP) > dy / 2) return false;
   return v.page_holes(x0, x1, y0, y1) == 0;
 }
 
 // The number sign: two strokes on the rows, a full bar in the upper half,
-// one hole. Returns the weight, REJECT when rejected.
-int number_sign(const view& v) {
+// one hole. Its verdict.
+verdict number_sign(const view& v) {
   const int x0 = v.x0, x1 = v.x1, y0 = v.y0, y1 = v.y1, dx = v.dx, dy = v.dy;
   const int mid = dy / 2;
 
-  if (v.row_cross(dy / 8) != 2 || v.row_cross(dy - dy / 8 - 1) != 2 || v.row_cross(mid) != 2) return REJECT;
-  if (v.cross(0, dx / 2, mid, mid) != 1) return REJECT;
-  if (v.left_gap(dy / 8) < dx / 8) return REJECT;
+  if (v.row_cross(dy / 8) != 2 || v.row_cross(dy - dy / 8 - 1) != 2 || v.row_cross(mid) != 2) return reject;
+  if (v.cross(0, dx / 2, mid, mid) != 1) return reject;
+  if (v.left_gap(dy / 8) < dx / 8) return reject;
   const int a = v.left_gap(mid);
-  if (a < dx / 8 || a >= dx / 2) return REJECT;
+  if (a < dx / 8 || a >= dx / 2) return reject;
   const int b = v.right_gap(mid);
-  if (b < dx / 8 || b >= dx / 2) return REJECT;
-  if (v.right_gap(dy - 1) < dx / 8) return REJECT;
+  if (b < dx / 8 || b >= dx / 2) return reject;
+  if (v.right_gap(dy - 1) < dx / 8) return reject;
 
   int w = 0;
   for (int y = dy / 4; y < mid; y++) {
     const int g = v.left_gap(y);
-    if (g > dx * 3 / 4) return REJECT;
-    w = std::max(w, v.s_ink(g, y, dx, RIGHT));
+    if (g > dx * 3 / 4) return reject;
+    w = std::max(w, v.ink_run(g, y, dx, RIGHT));
   }
-  if (w < dx - dx / 8) return REJECT;
+  if (w < dx - dx / 8) return reject;
 
-  if (v.page_holes(x0 + dx / 8, x1 - dx / 8, y0 + dy / 8, y1 - dy / 8) != 1) return REJECT;
-  if (v.page_holes(x0, x1, y0, y1) != 1) return REJECT;
-  return v.low ? 96 : 99;
+  if (v.page_holes(x0 + dx / 8, x1 - dx / 8, y0 + dy / 8, y1 - dy / 8) != 1) return reject;
+  if (v.page_holes(x0, x1, y0, y1) != 1) return reject;
+  return {'#', v.low ? 96 : 99};
 }
 
 // 1 when the whole box is ink.
-bool solid(const view& v) { return v.p_has_paper(v.x0, v.x1, v.y0, v.y1) == 0; }
+bool solid(const view& v) { return !v.page_has_paper(v.x0, v.x1, v.y0, v.y1); }
 
 // The percent sign: two rings and a slash, read on the page, the lower
-// ring reaching up to a quarter width right of the box. Returns the
-// weight, REJECT when rejected.
-int percent(const view& v) {
+// ring reaching up to a quarter width right of the box. Its verdict.
+verdict percent(const view& v) {
   const int x0 = v.x0, x1 = v.x1, y0 = v.y0, y1 = v.y1, dx = v.dx, dy = v.dy;
   const int xr = x1 + dx / 4;
   int weight = 100;
 
   auto row_cross = [&](int xb, int y) { return v.page_cross(x0, xb, y, y); };
-  if (!(row_cross(x1, y0 + dy / 4) == 3 || row_cross(x1, y0 + dy / 8) == 3)) return REJECT;
-  if (!(row_cross(xr, y1 - dy / 4) == 3 || row_cross(xr, y1 - dy / 8) == 3)) return REJECT;
+  if (!(row_cross(x1, y0 + dy / 4) == 3 || row_cross(x1, y0 + dy / 8) == 3)) return reject;
+  if (!(row_cross(xr, y1 - dy / 4) == 3 || row_cross(xr, y1 - dy / 8) == 3)) return reject;
 
   // The diagonals from the top left.
   const int diagonal = v.page_cross(x0, x1, y0, y1);
   if (dx > 7 && dy > 15 && diagonal <= 3 && v.page_cross(x0 + dx / 8, x1, y0, y1) <= 3 &&
       v.page_cross(x0, xr, y0, y1) <= 3)
-    return REJECT;
+    return reject;
   if (diagonal != 5) weight = 99;
 
   if (dx > 7 && dy > 12) {
-    if (v.page_holes(x0, x1, y0, y1 - dy / 4) != 1) return REJECT;
-    if (v.page_holes(x0 + dx / 4, xr, y0 + dy / 4, y1) != 1) return REJECT;
-    if (v.page_holes(x0, xr, y0, y1) != 2) return REJECT;
+    if (v.page_holes(x0, x1, y0, y1 - dy / 4) != 1) return reject;
+    if (v.page_holes(x0 + dx / 4, xr, y0 + dy / 4, y1) != 1) return reject;
+    if (v.page_holes(x0, xr, y0, y1) != 2) return reject;
   } else {
     lower_weight(weight, 98);
   }
 
   // The top left and bottom right corners are rounded.
-  if (v.p_paper(x0, y0, dx, RIGHT) <= v.p_paper(x0, y0 + dy / 16 + 1, dx, RIGHT)) lower_weight(weight, 96);
-  if (v.p_paper(x1, y1, dx, LEFT) <= v.p_paper(x1, y1 - dy / 16 - 1, dx, LEFT)) lower_weight(weight, 96);
+  if (v.page_left_gap(y0) <= v.page_left_gap(y0 + dy / 16 + 1)) lower_weight(weight, 96);
+  if (v.page_right_gap(y1) <= v.page_right_gap(y1 - dy / 16 - 1)) lower_weight(weight, 96);
   if (v.low) lower_weight(weight, 98);
-  return weight;
+  return {'%', weight};
 }
 
 // The capital Omega: a round top arc, open in the middle below it, two legs
-// close together ending in feet turned outwards. Returns the weight, REJECT when
-// rejected.
-int omega(const view& v) {
+// close together ending in feet turned outwards. Its verdict.
+verdict omega(const view& v) {
   const int x0 = v.x0, x1 = v.x1, y0 = v.y0, y1 = v.y1, dx = v.dx, dy = v.dy;
   const int xm = x0 + dx / 2, ym = y0 + dy / 2;
   const int run = dx - 1;  // run limit of the shape tests
 
-  if (v.page_ink_in(x0, xm, ym, ym) != 1) return REJECT;
-  if (v.page_ink_in(x1 - dx / 2, x1, ym, ym) != 1) return REJECT;
-  if (v.page_ink_in(xm, xm, y0, ym) != 1) return REJECT;
-  if (v.page_ink_in(xm, xm, y0 + dy / 3, y1 - dy / 3) == 1) return REJECT;
-  if (v.page_cross(xm, xm, y0, y1 - dy / 3) != 1) return REJECT;
+  if (v.page_ink_in(x0, xm, ym, ym) != 1) return reject;
+  if (v.page_ink_in(x1 - dx / 2, x1, ym, ym) != 1) return reject;
+  if (v.page_ink_in(xm, xm, y0, ym) != 1) return reject;
+  if (v.page_ink_in(xm, xm, y0 + dy / 3, y1 - dy / 3) == 1) return reject;
+  if (v.page_cross(xm, xm, y0, y1 - dy / 3) != 1) return reject;
 
   const int xa = x0 + dx / 3, xb = x1 - dx / 3;
-  if (!(v.page_cross(xa, xb, y0, y0) == 1 || v.page_cross(xa, xb, y0 + 1, y0 + 1) == 1)) return REJECT;
-  if (!(v.page_cross(xa, xb, y1, y1) == 2 || v.page_cross(xa, xb, y1 - 1, y1 - 1) == 2)) return REJECT;
+  if (!(v.page_cross(xa, xb, y0, y0) == 1 || v.page_cross(xa, xb, y0 + 1, y0 + 1) == 1)) return reject;
+  if (!(v.page_cross(xa, xb, y1, y1) == 2 || v.page_cross(xa, xb, y1 - 1, y1 - 1) == 2)) return reject;
 
   // One stroke on each side in the middle third.
   const int ya = y0 + dy / 3, yb = y1 - dy / 3;
   auto one_stroke = [&](int x, int x2) { return v.page_cross(x, x, ya, yb) == 1 || v.page_cross(x2, x2, ya, yb) == 1; };
-  if (!one_stroke(x0, x0 + 1) || !one_stroke(x1, x1 - 1)) return REJECT;
-  if (v.page_holes(x0, x1, y0, y1) != 0) return REJECT;
+  if (!one_stroke(x0, x0 + 1) || !one_stroke(x1, x1 - 1)) return reject;
+  if (v.page_holes(x0, x1, y0, y1) != 0) return reject;
 
-  if (v.s_paper(0, 0, run, RIGHT) <= v.s_paper(0, 2, run, RIGHT)) return REJECT;
+  if (v.paper_run(0, 0, run, RIGHT) <= v.paper_run(0, 2, run, RIGHT)) return reject;
   const int yl = dy - dy / 4;
-  if (v.s_paper(dx / 2, yl, run, RIGHT) > dx / 4 || v.s_paper(dx / 2, yl, run, LEFT) > dx / 4) return REJECT;
+  if (v.paper_run(dx / 2, yl, run, RIGHT) > dx / 4 || v.paper_run(dx / 2, yl, run, LEFT) > dx / 4) return reject;
   const int yo = dy * 3 / 8;
-  if (v.s_paper(dx / 2, yo, run, RIGHT) < dx / 4 || v.s_paper(dx / 2, yo, run, LEFT) < dx / 4) return REJECT;
+  if (v.paper_run(dx / 2, yo, run, RIGHT) < dx / 4 || v.paper_run(dx / 2, yo, run, LEFT) < dx / 4) return reject;
 
   // The feet, walking right along a row near the bottom.
   const int yf = dy - dy / 16 - 1;
-  const int a = v.s_paper(0, yf, run, RIGHT);
-  if (a > dx / 8) return REJECT;
-  const int b = a + v.s_ink(a, yf, run, RIGHT);
-  if (b < dx * 3 / 8 || b > dx / 2) return REJECT;
-  const int c = b + v.s_paper(b, yf, run, RIGHT);
-  if (c < dx / 2 || c > dx * 5 / 8) return REJECT;
-  const int d = c + v.s_ink(c, yf, run, RIGHT);
-  if (d < dx * 7 / 8) return REJECT;
+  const int a = v.paper_run(0, yf, run, RIGHT);
+  if (a > dx / 8) return reject;
+  const int b = a + v.ink_run(a, yf, run, RIGHT);
+  if (b < dx * 3 / 8 || b > dx / 2) return reject;
+  const int c = b + v.paper_run(b, yf, run, RIGHT);
+  if (c < dx / 2 || c > dx * 5 / 8) return reject;
+  const int d = c + v.ink_run(c, yf, run, RIGHT);
+  if (d < dx * 7 / 8) return reject;
 
   // The opening between the legs.
   bool open = false;
-  for (int x = dx / 4; x < dx * 3 / 4 && !open; x++) open = v.s_paper(x, dy - 1, dy - 1, UP) > dy * 3 / 4;
-  if (!open) return REJECT;
-  return v.high ? 99 : 59;
+  for (int x = dx / 4; x < dx * 3 / 4 && !open; x++) open = v.paper_run(x, dy - 1, dy - 1, UP) > dy * 3 / 4;
+  if (!open) return reject;
+  return {OMEGA, v.high ? 99 : 59};
 }
 
 }  // namespace
@@ -439,29 +420,13 @@ charcode ocr0px(box* b, pixmap* shape, int cs) {
     const bool capital = v.high && 2 * v.y0 < v.m1 + v.m2;
     setac(b, capital ? CAPITAL_O_STROKE : SMALL_O_STROKE, 99);
   }
-  if (dx > 4 && dy > 4) {
-    const int weight = cent(v);
-    if (weight != REJECT) setac(b, CENT, weight);
-  }
+  if (dx > 4 && dy > 4) recorded(b, cent(v));
   if (dx > 4 && dy > 6 && euro(v)) setac(b, EURO, 98);
   if (v.low && dx > 3 && dy > 6 && c_cedilla(v)) setac(b, v.high ? CAPITAL_C_CEDILLA : SMALL_C_CEDILLA, 98);
-  if (dx > 4 && dy > 4) {
-    const int weight = number_sign(v);
-    if (weight != REJECT) setac(b, '#', weight);
-  }
+  if (dx > 4 && dy > 4) recorded(b, number_sign(v));
   if (dx > 4 && dy > 4 && 2 * dx > dy && solid(v)) setac(b, BULLET, v.low && !v.high ? 76 : 96);
   if (v.high && dy > 4 && 4 * dx < dy && solid(v)) setac(b, '|', 90);
-  if (dx > 5 && dy > 7) {
-    const int weight = percent(v);
-    if (weight != REJECT) setac(b, '%', weight);
-    if (weight > 99) return '%';
-  }
-  if (dx > 7 && dy > 7) {
-    const int weight = omega(v);
-    if (weight != REJECT) {
-      code = OMEGA;
-      setac(b, OMEGA, weight);
-    }
-  }
+  if (dx > 5 && dy > 7 && recorded_sure(b, percent(v))) return '%';
+  if (dx > 7 && dy > 7 && recorded(b, omega(v))) code = OMEGA;
   return code;
 }

@@ -75,6 +75,8 @@ struct rule_view : rule_head {
   int bottom_gap(int x) const { return paper_run(x, dy - 1, dy, UP); }
   // The first ink run of row y, after the left gap.
   int first_stroke(int y) const { return ink_run(left_gap(y), y, dx, RIGHT); }
+  // The last ink run of row y, before the right gap.
+  int last_stroke(int y) const { return ink_run(dx - right_gap(y) - 1, y, dx, LEFT); }
   int column_cross(int x) const { return cross(x, x, 0, dy - 1); }  // crossings of the whole column x
   int cross(int xa, int xb, int ya, int yb) const { return num_cross(xa, xb, ya, yb, shape, cs); }
   int row_cross(int y) const { return cross(0, dx - 1, y, y); }  // crossings of the whole row y
