@@ -18,29 +18,29 @@ void block_L(const rule_view& v, charcode& code) {
   const int ym = y0 + dy / 2;
   int weight = 100;
 
-  if (shape_paper(v, dx - 1, dy / 2, dx, LEFT) <= 2 && dy > 8) return;
+  if (v.right_gap(dy / 2) <= 2 && dy > 8) return;
 
   int foot = 0;
   for (int y = y1 - dy / 4; y <= y1; y++) {
-    const int g = page_paper(v, x0, y, dx, RIGHT);
-    foot = std::max(foot, page_ink(v, x0 + g, y, dx, RIGHT));
+    const int g = v.page_left_gap(y);
+    foot = std::max(foot, v.page_ink_run(x0 + g, y, dx, RIGHT));
   }
   if (foot < (3 * dx) / 4) return;
 
-  const int gap = page_paper(v, x0, ym, dx, RIGHT);
+  const int gap = v.page_left_gap(ym);
   if (gap > dx / 2) return;
-  const int stem = page_ink(v, x0 + gap, ym, dx, RIGHT);
+  const int stem = v.page_ink_run(x0 + gap, ym, dx, RIGHT);
   if (gap + stem > dx / 2) return;
 
   // A top bar reaching right (as in a Z or a 2) rejects.
-  if (shape_paper(v, dx - 1, 0, dx, LEFT) < dx / 8 && shape_paper(v, dx - 1, dy / 4, dx, LEFT) > dx / 2 &&
-      shape_paper(v, 0, (5 * dy) / 8, dx, RIGHT) < dx / 4 && shape_paper(v, dx - 1, (3 * dy) / 4, dx, LEFT) < dx / 4)
+  if (v.right_gap(0) < dx / 8 && v.right_gap(dy / 4) > dx / 2 &&
+      v.left_gap((5 * dy) / 8) < dx / 4 && v.right_gap((3 * dy) / 4) < dx / 4)
     return;
 
   for (int y = y0; y <= y1 - dy / 4; y++) {
-    const int g = page_paper(v, x0, y, dx, RIGHT);
+    const int g = v.page_left_gap(y);
     if (g > ((y1 - dy / 4 - y) * dx / 2) / dy + (dx + 2) / 4) return;
-    const int w = page_ink(v, x0 + g, y, dx, RIGHT);
+    const int w = v.page_ink_run(x0 + g, y, dx, RIGHT);
     if (y > y0 + dy / 8 && (w > stem + 1 || 4 * w < 3 * stem)) return;
     if (4 * w > 3 * foot) return;
   }
@@ -49,11 +49,11 @@ void block_L(const rule_view& v, charcode& code) {
   if (v.row_cross(dy / 3) != 1) return;
   if (v.row_cross(dy / 8) != 1) return;
 
-  const int rounded_corner = shape_paper(v, 0, dy - 1, dx, RIGHT) - shape_paper(v, 0, dy - 3, dx, RIGHT);
+  const int rounded_corner = v.left_gap(dy - 1) - v.left_gap(dy - 3);
   if (rounded_corner > dx / 16 + 1) weight = 96;
   if (v.low) lower_weight(weight, 80);
   if (!v.high) lower_weight(weight, 99);
-  if (5 * dx < 2 * dy && page_paper(v, x0, y1, dx, RIGHT) > dx / 4) lower_weight(weight, 99);
+  if (5 * dx < 2 * dy && v.page_left_gap(y1) > dx / 4) lower_weight(weight, 99);
 
   setac(v.b, 'L', weight);
   if (weight > 98) code = 'L';
@@ -86,23 +86,23 @@ void block_o(const rule_view& v, charcode& code) {
   if (!one_cross_column(v, x0, x0 + 1, y0 + dy / 3, y1 - dy / 3)) return;
   if (!one_cross_column(v, x1, x1 - 1, y0 + dy / 3, y1 - dy / 3)) return;
   if (v.page_holes(x0, x1, y0, y1) != 1) return;
-  if (shape_paper(v, 0, 0, side, RIGHT) <= shape_paper(v, 0, 2, side, RIGHT)) return;
+  if (v.paper_run(0, 0, side, RIGHT) <= v.paper_run(0, 2, side, RIGHT)) return;
 
-  int r = shape_paper(v, dx - 1, dy - dy / 3 - 1, side, LEFT);
+  int r = v.paper_run(dx - 1, dy - dy / 3 - 1, side, LEFT);
   for (int y = dy - dy / 3 - 1; y <= dy - 1; y++) {
-    const int t = shape_paper(v, dx - 1, y, side, LEFT);
+    const int t = v.paper_run(dx - 1, y, side, LEFT);
     if (t < r) return;
     r = t;
   }
 
-  const int top_left = shape_paper(v, 0, dy / 16, dx, RIGHT);
-  const int bottom_left = shape_paper(v, 0, dy - dy / 16 - 1, dx, RIGHT);
-  const int middle_left = shape_paper(v, 0, dy / 2, dx, RIGHT);
+  const int top_left = v.left_gap(dy / 16);
+  const int bottom_left = v.left_gap(dy - dy / 16 - 1);
+  const int middle_left = v.left_gap(dy / 2);
   if (top_left + bottom_left <= 2 * middle_left + dx / 8) return;
-  if (dx / 4 + shape_paper(v, 0, dy / 16 + 1, dx, RIGHT) <= shape_paper(v, dx - 1, dy / 16 + 1, dx, LEFT)) return;
-  if (shape_paper(v, dx - 1, dy / 16, dx, LEFT) > dx / 8 && shape_paper(v, 0, dy / 16, dx, RIGHT) < dx / 16) return;
-  if (shape_paper(v, dx - 1, dy - dy / 16 - 1, dx, LEFT) > dx / 8 &&
-      shape_paper(v, 0, dy - dy / 16 - 1, dx, RIGHT) < dx / 16)
+  if (dx / 4 + v.left_gap(dy / 16 + 1) <= v.right_gap(dy / 16 + 1)) return;
+  if (v.right_gap(dy / 16) > dx / 8 && v.left_gap(dy / 16) < dx / 16) return;
+  if (v.right_gap(dy - dy / 16 - 1) > dx / 8 &&
+      v.left_gap(dy - dy / 16 - 1) < dx / 16)
     return;
 
   const bool right_corners_empty = v.page_ink_in(x1 - dx / 32, x1, y0, y0 + dy / 32) == 0 &&
@@ -130,7 +130,7 @@ void block_p(const rule_view& v, charcode& code) {
   if (v.ink_in(0, dx / 2, (3 * dy) / 4, (3 * dy) / 4) != 1) return;
   if (v.ink_in(0, dx / 2, dy / 2, dy / 2) == 0) return;
   if (v.ink_in(dx / 4, dx - 1, dy / 4, dy / 4) != 1) return;
-  const int r = shape_paper(v, dx - 1, (3 * dy) / 4, dx, LEFT);
+  const int r = v.right_gap((3 * dy) / 4);
   if (r < dx / 4) return;
 
   const int bowl_bottom = y1 - (3 * dy) / 16;
@@ -141,27 +141,27 @@ void block_p(const rule_view& v, charcode& code) {
   if (v.row_cross((7 * dy) / 8) != 1 && v.row_cross((7 * dy) / 8 - 1) != 1) return;
   if (v.row_cross(dy / 4) != 2 && v.row_cross(dy / 4 - 1) != 3 && v.row_cross(dy / 4 + 1) != 2) return;
 
-  const int g = shape_paper(v, 0, dy / 2, dx, RIGHT);
+  const int g = v.left_gap(dy / 2);
   const int xs = g > 0 ? g - 1 : 0;
   if (v.cross(xs, dx - 1, dy / 4, dy / 4) != 2 && v.cross(xs, dx - 1, dy / 4 + 1, dy / 4 + 1) != 2)
     return;
 
   // The stem's right edge at rows 3/8 and 7/8; between them no row may
   // start further right than the line joining the two.
-  const int a = shape_paper(v, 0, (3 * dy) / 8, dx, RIGHT);
+  const int a = v.left_gap((3 * dy) / 8);
   if (a >= dx / 2) weight = 90;
-  const int ra = a + shape_ink(v, a, (3 * dy) / 8, dx, RIGHT);
-  const int b = shape_paper(v, 0, (7 * dy) / 8, dx, RIGHT);
-  const int rb = b + shape_ink(v, b, (7 * dy) / 8, dx, RIGHT);
+  const int ra = a + v.ink_run(a, (3 * dy) / 8, dx, RIGHT);
+  const int b = v.left_gap((7 * dy) / 8);
+  const int rb = b + v.ink_run(b, (7 * dy) / 8, dx, RIGHT);
   for (int y = dy / 8; y < (7 * dy) / 8; y++) {
     const int e = ((8 * y - 3 * dy) * (rb - ra)) / (4 * dy) + ra;
-    if (shape_paper(v, 0, y, dx, RIGHT) > dx / 16 + e) return;
+    if (v.left_gap(y) > dx / 16 + e) return;
   }
 
   int widest = 0;
   int y = dy / 3;
   for (; y < (7 * dy) / 8; y++) {
-    widest = std::max(widest, shape_paper(v, dx - 1, y, dx, LEFT));
+    widest = std::max(widest, v.right_gap(y));
     if (widest > dx / 2) break;
   }
   if (widest < dx / 2) return;
@@ -175,9 +175,9 @@ void block_p(const rule_view& v, charcode& code) {
 
   // Depth of the paper under the bowl's right side, on the shape's own size.
   const int sw = v.shape->x, sh = v.shape->y;
-  const int r1 = shape_paper(v, sw - 1, sh / 4, dx, LEFT);
-  const int r2 = shape_ink(v, sw - 1 - r1, sh / 4, dx, LEFT);
-  const int depth = shape_paper(v, sw - 1 - r1 - r2, sh / 4, (3 * dy) / 4, DOWN);
+  const int r1 = v.paper_run(sw - 1, sh / 4, dx, LEFT);
+  const int r2 = v.ink_run(sw - 1 - r1, sh / 4, dx, LEFT);
+  const int depth = v.paper_run(sw - 1 - r1 - r2, sh / 4, (3 * dy) / 4, DOWN);
   if (depth > dy / 2) lower_weight(weight, 80);
 
   const bool ambiguous = v.high == v.low;
@@ -218,18 +218,18 @@ bool block_Q(const rule_view& v, charcode& code) {
   turmite(v.page, &x, &y, x0, x1, y0, y1, v.cs, STOP, LEFT);
   if (x < x1 - dx / 2) weight = v.low ? 98 : 90;
 
-  if (shape_paper(v, 0, 0, dx, RIGHT) < shape_paper(v, 0, 2, dx, RIGHT)) return false;
-  if (shape_paper(v, 0, dy / 8 + 2, dx, RIGHT) + shape_paper(v, dx - 1, dy / 8 + 2, dx, LEFT) > (5 * dx) / 8)
+  if (v.left_gap(0) < v.left_gap(2)) return false;
+  if (v.left_gap(dy / 8 + 2) + v.right_gap(dy / 8 + 2) > (5 * dx) / 8)
     return false;
-  const int r = shape_paper(v, dx - 1, (3 * dy) / 8, dy, LEFT);
+  const int r = v.paper_run(dx - 1, (3 * dy) / 8, dy, LEFT);
   if (r > dx / 4) return false;
-  if (shape_paper(v, dx - r - 1, 0, dy, DOWN) <= shape_paper(v, dx - r - 2, 0, dy, DOWN)) return false;
+  if (v.top_gap(dx - r - 1) <= v.top_gap(dx - r - 2)) return false;
 
-  if (shape_paper(v, dx - 1, dy - 2, dx, LEFT) <= shape_paper(v, dx - 1, dy / 2, dx, LEFT) &&
-      shape_paper(v, 1, dy - 1, dy, UP) <= shape_paper(v, dx / 2, dy - 1, dy, UP) &&
-      shape_paper(v, 0, dy - 2, dx, RIGHT) > dx / 2 && shape_paper(v, 0, 0, dx, RIGHT) > dx / 2)
+  if (v.right_gap(dy - 2) <= v.right_gap(dy / 2) &&
+      v.bottom_gap(1) <= v.bottom_gap(dx / 2) &&
+      v.left_gap(dy - 2) > dx / 2 && v.left_gap(0) > dx / 2)
     return false;
-  if (shape_paper(v, dx - 1, dy / 3, dx, LEFT) > dx / 4) return false;
+  if (v.right_gap(dy / 3) > dx / 4) return false;
   if (v.page_ink_in(x0 + dx / 4, x0 + dx / 4, y1 - dy / 16, y1) == 0 &&
       v.page_ink_in(x0, x0 + dx / 4, y1 - dy / 16, y1) == 1)
     return false;
@@ -238,7 +238,7 @@ bool block_Q(const rule_view& v, charcode& code) {
   // it has grown: the tail.
   int widest = 0, shrink = 0;
   for (int row = dy / 2; row < dy; row++) {
-    const int t = shape_paper(v, dx - 1, row, dx, LEFT);
+    const int t = v.right_gap(row);
     widest = std::max(widest, t);
     shrink = std::max(shrink, widest - t);
     if (shrink > dx / 16) break;
@@ -262,7 +262,7 @@ void block_q(const rule_view& v, charcode& code) {
 
   int widest = 0, yb = y0 + dy / 3;
   for (int y = y0 + dy / 3; y <= y1 - dy / 8; y++) {
-    const int t = page_paper(v, x0, y, dx, RIGHT);
+    const int t = v.page_left_gap(y);
     if (t > widest) {
       widest = t;
       yb = y;
@@ -270,7 +270,7 @@ void block_q(const rule_view& v, charcode& code) {
   }
   if (widest < dx / 2) return;
   if (widest >= dx) return;
-  if (page_paper(v, x0, yb, dy, UP) <= 1) {
+  if (v.page_paper_run(x0, yb, dy, UP) <= 1) {
     weight = 97;
     if (!(v.low && !v.high)) return;
   }
@@ -289,7 +289,7 @@ void block_q(const rule_view& v, charcode& code) {
     if (wide) return;
     lower_weight(weight, 98);
   }
-  if (shape_paper(v, 0, dy - dy / 4 - 1, dx, RIGHT) > (5 * dx) / 8 &&
+  if (v.left_gap(dy - dy / 4 - 1) > (5 * dx) / 8 &&
       v.ink_in(dx / 4, dx / 4, dy - dy / 4 - 1, dy - 1) == 1)
     return;
 

@@ -15,9 +15,9 @@ namespace {
 // the small-letter top, ink above it and an empty row right above the stem.
 bool plain_i(const rule_view& v) {
   const int x0 = v.x0, x1 = v.x1, y0 = v.y0, y1 = v.y1, dx = v.dx, dy = v.dy;
-  const int below = shape_paper(v, dx / 2, dy - 1, dy, UP);
+  const int below = v.bottom_gap(dx / 2);
   if (y1 - below < v.m3 - 2) return false;
-  const int stem = shape_ink(v, dx / 2, dy - 1 - below, dy, UP);
+  const int stem = v.ink_run(dx / 2, dy - 1 - below, dy, UP);
   const int ya = y1 - below - stem;  // the row just above the stem
   if (std::abs(3 * (ya - v.m2)) > v.m2 - v.m1) return false;
   if (v.page_ink_in(x0, x1, y0, (v.m1 + v.m2) / 2) != 1) return false;
@@ -52,7 +52,7 @@ bool find_dotted_stem(const rule_view& v, dotted_stem& s) {
   if (2 * y >= y1 + s.yd) return false;
   s.yt = y;
 
-  if (shape_paper(v, dx - 1, s.yt - y0 + (y1 - s.yd + 1) / 32, dx, LEFT) > dx / 2) return false;
+  if (v.right_gap(s.yt - y0 + (y1 - s.yd + 1) / 32) > dx / 2) return false;
   for (int row = (y1 + s.yd) / 2; row <= y1; row++)
     if (row_ink(row) != 1) return false;
   return true;
@@ -85,27 +85,27 @@ bool stem_profile(const rule_view& v, const dotted_stem& s) {
 
   if (yo2 > yo1 + 2) {
     const int r0 = yo1 - 1;
-    const int a = shape_paper(v, 0, r0, dx, RIGHT);
-    const int b = shape_paper(v, dx - 1, r0, dx, LEFT);
-    const int c = shape_paper(v, dx - 1, yo1, dx, LEFT);
-    const int d = shape_paper(v, 0, yo1, dx, RIGHT);
+    const int a = v.left_gap(r0);
+    const int b = v.right_gap(r0);
+    const int c = v.right_gap(yo1);
+    const int d = v.left_gap(yo1);
     if (b - c > a - d) {
-      int e = shape_paper(v, dx - b, r0, dy, DOWN);
+      int e = v.paper_run(dx - b, r0, dy, DOWN);
       if (e > 0) {
-        const int f = shape_paper(v, dx - b - 1, e + yo1 - 2, dy, DOWN);
+        const int f = v.paper_run(dx - b - 1, e + yo1 - 2, dy, DOWN);
         if (f > 0) e = e + f - 1;
       }
       if (e + yo1 - 1 < yo2 - 1) return false;
     } else {
-      const int e = shape_paper(v, (11 * a) / 16, r0, dy, DOWN);
+      const int e = v.paper_run((11 * a) / 16, r0, dy, DOWN);
       if (e + yo1 - 1 < yo2 - 2) return false;
     }
   }
 
   if (yu2 < yu1 - 2) {
-    const int a = shape_paper(v, 0, yu1 + 1, dx, RIGHT);
-    int b = shape_paper(v, a - 1, yu1 + 1, dy, UP);
-    const int c = shape_paper(v, a, yu1 - b + 2, dy, UP);
+    const int a = v.left_gap(yu1 + 1);
+    int b = v.paper_run(a - 1, yu1 + 1, dy, UP);
+    const int c = v.paper_run(a, yu1 - b + 2, dy, UP);
     if (c > 0) b = b + c - 1;
     if (yu1 - b > yu2) return false;
   }
@@ -114,12 +114,12 @@ bool stem_profile(const rule_view& v, const dotted_stem& s) {
 
 // A top row that starts clearly left of the row half a width below it.
 bool flat_top_over(const rule_view& v) {
-  return 2 * v.y0 <= v.m1 + v.m2 && shape_paper(v, 0, 0, v.dx, RIGHT) + 1 < shape_paper(v, 0, v.dx / 2, v.dx, RIGHT);
+  return 2 * v.y0 <= v.m1 + v.m2 && v.paper_run(0, 0, v.dx, RIGHT) + 1 < v.paper_run(0, v.dx / 2, v.dx, RIGHT);
 }
 
 // How far the stem's middle row stands right of centre.
 int middle_offset(const rule_view& v) {
-  return shape_paper(v, 0, v.dy / 2, v.dx, RIGHT) - shape_paper(v, v.dx - 1, v.dy / 2, v.dx, LEFT);
+  return v.paper_run(0, v.dy / 2, v.dx, RIGHT) - v.paper_run(v.dx - 1, v.dy / 2, v.dx, LEFT);
 }
 
 // The letter i; true when the family ends with it.
@@ -141,7 +141,7 @@ bool block_i(const rule_view& v) {
   if (flat_top_over(v)) weight = 97;
   if (v.low && middle_offset(v) > dx / 8) return false;
   if (3 * s.yd > v.m1 + 2 * v.m2) lower_weight(weight, 80);
-  if (shape_paper(v, dx - 1, (3 * dy) / 4, dx, LEFT) > dx / 2 && shape_paper(v, dx - 1, dy - 1, dx, LEFT) < dx / 4)
+  if (v.right_gap((3 * dy) / 4) > dx / 2 && v.right_gap(dy - 1) < dx / 4)
     return false;
   if (dx > 5 && v.page_cross(x0 + dx / 2, x0 + dx / 2, s.yd, y1) > 2) lower_weight(weight, 95);
   setac(v.b, 'i', weight);
@@ -159,7 +159,7 @@ void block_j(const rule_view& v) {
   if (!stem_profile(v, s)) return;
 
   if (flat_top_over(v)) weight = 97;
-  if (shape_paper(v, 0, dy - 1, dx, RIGHT) - shape_paper(v, 0, dy - 3, dx, RIGHT) > dx / 16 + 1)
+  if (v.left_gap(dy - 1) - v.left_gap(dy - 3) > dx / 16 + 1)
     lower_weight(weight, 96);
   if (v.low && middle_offset(v) <= dx / 8) return;
   if (3 * s.yd > v.m1 + 2 * v.m2) lower_weight(weight, 80);
@@ -173,8 +173,8 @@ struct row_run {
   int gap, width;
 };
 row_run first_run(const rule_view& v, int y) {
-  const int gap = shape_paper(v, 0, y, v.dx, RIGHT);
-  return {gap, shape_ink(v, gap, y, v.dx, RIGHT)};
+  const int gap = v.paper_run(0, y, v.dx, RIGHT);
+  return {gap, v.ink_run(gap, y, v.dx, RIGHT)};
 }
 // Column of the middle of that run.
 int run_centre(const rule_view& v, int y) {
@@ -183,7 +183,7 @@ int run_centre(const rule_view& v, int y) {
 }
 // The longer ink run from column x on row y or y2 in direction dir.
 int ink_either(const rule_view& v, int x, int y, int y2, int dir) {
-  return std::max(shape_ink(v, x, y, v.dx, dir), shape_ink(v, x, y2, v.dx, dir));
+  return std::max(v.ink_run(x, y, v.dx, dir), v.ink_run(x, y2, v.dx, dir));
 }
 
 // The letter I: one straight stroke of even width, plain or with serifs.
@@ -191,7 +191,7 @@ void block_I(const rule_view& v, charcode& code) {
   const int x0 = v.x0, x1 = v.x1, y0 = v.y0, y1 = v.y1, dx = v.dx, dy = v.dy;
   int weight = 100;
 
-  if (shape_paper(v, 0, (7 * dy) / 8, dx, RIGHT) > dx / 8 + shape_paper(v, 0, dy / 2, dx, RIGHT)) return;
+  if (v.left_gap((7 * dy) / 8) > dx / 8 + v.left_gap(dy / 2)) return;
   for (int y = dy / 16; y < dy - dy / 16 - 1; y++)
     if (v.row_cross(y) != 1 && v.row_cross(y + dy / 16) != 1) return;
 
@@ -224,7 +224,7 @@ void block_I(const rule_view& v, charcode& code) {
   const int right2 = ink_either(v, c2, dy - n - 1, dy - n - 2, RIGHT);
   if (std::abs(left1 - right2) > tol) return;
 
-  if (dy > 15 && shape_paper(v, dx - 1, dy / 16, dx, LEFT) > shape_paper(v, dx - 1, dy / 4, dx, LEFT) + dx / 32 + 1)
+  if (dy > 15 && v.right_gap(dy / 16) > v.right_gap(dy / 4) + dx / 32 + 1)
     return;
   int split_rows = 0;
   for (int y = dy / 16; y < (15 * dy) / 16; y++)
@@ -234,38 +234,38 @@ void block_I(const rule_view& v, charcode& code) {
   if (!v.high) {
     if (v.ink_in(dx / 4, dx / 4, 0, dy / 4) == 1 && v.ink_in(dx / 4, dx / 4, dy / 2, dy - 1) == 0)
       return;
-    if (shape_paper(v, 0, dy / 4, dx, RIGHT) > dx / 4 && shape_paper(v, dx - 1, dy / 4, dx, LEFT) <= dx / 4 &&
-        shape_paper(v, 1, 0, dy, DOWN) <= dy / 4)
+    if (v.left_gap(dy / 4) > dx / 4 && v.right_gap(dy / 4) <= dx / 4 &&
+        v.top_gap(1) <= dy / 4)
       return;
   }
 
   // A solid bar: no paper in the right column, the top or the bottom row,
   // and no ink in the left column between them.
-  if (page_has_paper(v, x1, x1, y0, y1) == 0 && page_has_paper(v, x0, x1, y0, y0) == 0 &&
-      page_has_paper(v, x0, x1, y1, y1) == 0 && v.page_ink_in(x0, x0, y0 + 1, y1 - 1) != 1)
+  if (!v.page_has_paper(x1, x1, y0, y1) && !v.page_has_paper(x0, x1, y0, y0) &&
+      !v.page_has_paper(x0, x1, y1, y1) && v.page_ink_in(x0, x0, y0 + 1, y1 - 1) != 1)
     return;
 
   // Both ends bent the same way.
-  const int a = shape_paper(v, 0, dy / 2, dx, RIGHT);
-  const int b = shape_paper(v, dx - 1, dy / 2, dx, LEFT);
-  if (shape_paper(v, 0, (7 * dy) / 8, dx, RIGHT) > a + dx / 8 && shape_paper(v, 0, dy / 8, dx, RIGHT) > a + dx / 8 &&
-      shape_paper(v, dx - 1, (7 * dy) / 8, dx, LEFT) < b - dx / 8 &&
-      shape_paper(v, dx - 1, dy / 8, dx, LEFT) < b - dx / 8)
+  const int a = v.left_gap(dy / 2);
+  const int b = v.right_gap(dy / 2);
+  if (v.left_gap((7 * dy) / 8) > a + dx / 8 && v.left_gap(dy / 8) > a + dx / 8 &&
+      v.right_gap((7 * dy) / 8) < b - dx / 8 &&
+      v.right_gap(dy / 8) < b - dx / 8)
     return;
-  if (shape_paper(v, 0, (7 * dy) / 8, dx, RIGHT) < a - dx / 8 && shape_paper(v, 0, dy / 8, dx, RIGHT) < a - dx / 8 &&
-      shape_paper(v, dx - 1, (7 * dy) / 8, dx, LEFT) > b + dx / 8 &&
-      shape_paper(v, dx - 1, dy / 8, dx, LEFT) > b + dx / 8)
+  if (v.left_gap((7 * dy) / 8) < a - dx / 8 && v.left_gap(dy / 8) < a - dx / 8 &&
+      v.right_gap((7 * dy) / 8) > b + dx / 8 &&
+      v.right_gap(dy / 8) > b + dx / 8)
     return;
 
-  if (shape_paper(v, 0, dy / 8, dx, RIGHT) + shape_paper(v, dx - 1, (7 * dy) / 8, dx, LEFT) - dx > dx / 4) return;
-  if (shape_paper(v, 0, 0, dx, RIGHT) > dx / 2 && shape_paper(v, 0, dy / 8, dx, RIGHT) > dx / 2 &&
-      shape_paper(v, dx - 1, dy - 1, dx, LEFT) > dx / 2 && shape_paper(v, dx - 1, dy - dy / 8 - 1, dx, LEFT) > dx / 2)
+  if (v.left_gap(dy / 8) + v.right_gap((7 * dy) / 8) - dx > dx / 4) return;
+  if (v.left_gap(0) > dx / 2 && v.left_gap(dy / 8) > dx / 2 &&
+      v.right_gap(dy - 1) > dx / 2 && v.right_gap(dy - dy / 8 - 1) > dx / 2)
     weight = 98;
   if (v.m2 != 0 && 3 * y0 > v.m1 + 2 * v.m2 && v.page_ink_in(x0 + dx / 8, x1 - dx / 8, v.m1, (v.m1 + v.m2) / 2) == 1)
     return;
 
-  const int r = shape_paper(v, dx - 1, dy / 4, dx, LEFT);
-  const int l = shape_paper(v, 0, dy - dy / 4 - 1, dx, RIGHT);
+  const int r = v.right_gap(dy / 4);
+  const int l = v.left_gap(dy - dy / 4 - 1);
   const bool serifs = r > 1 && l > 1 && v.page_ink_in(x1 - r / 4, x1 - r / 4, y0, y0 + dy / 4) == 1 &&
                       v.page_ink_in(x0 + l / 4, x0 + l / 4, y1 - dy / 4, y1) == 1;
   if (!serifs) lower_weight(weight, 99);
@@ -274,7 +274,7 @@ void block_I(const rule_view& v, charcode& code) {
   const bool ink_below =
       dx > 2 ? v.page_ink_in(x0 + 1, x1 - 1, y1 + 1, v.m4) == 1 : v.page_ink_in(x0, x1, y1 + 1, v.m4) == 1;
   if (v.m4 != 0 && y1 < v.m4 && ink_below) lower_weight(weight, 96);
-  if (page_has_paper(v, x0, x1, y0, y1) == 0) lower_weight(weight, 99);
+  if (!v.page_has_paper(x0, x1, y0, y1)) lower_weight(weight, 99);
   if (v.low) lower_weight(weight, 96);
   if (v.m3 != 0 && 2 * y1 <= v.m2 + v.m3) lower_weight(weight, 96);
   setac(v.b, 'I', weight);
@@ -303,27 +303,27 @@ charcode block_J(const rule_view& v, charcode code) {
     if (3 * y0 >= m2 + 2 * m1 && 3 * y1 >= m3 + 2 * m4) return code;
   }
 
-  const int left_q = shape_paper(v, 0, dy / 4, dx, RIGHT);
-  const int right_q = shape_paper(v, dx - 1, dy / 4, dx, LEFT);
-  if (shape_paper(v, dx / 2, 0, dy / 4, DOWN) >= dy / 4 && left_q < dx / 2 - 1 && right_q < dx / 2 - 1) return code;
-  if (shape_paper(v, (5 * dx) / 8, 0, dy / 4, DOWN) >= dy / 4 && left_q < (5 * dx) / 8 - 1 &&
+  const int left_q = v.left_gap(dy / 4);
+  const int right_q = v.right_gap(dy / 4);
+  if (v.paper_run(dx / 2, 0, dy / 4, DOWN) >= dy / 4 && left_q < dx / 2 - 1 && right_q < dx / 2 - 1) return code;
+  if (v.paper_run((5 * dx) / 8, 0, dy / 4, DOWN) >= dy / 4 && left_q < (5 * dx) / 8 - 1 &&
       right_q < (3 * dx) / 8 - 1)
     return code;
 
   const bool hook =
-      shape_paper(v, 0, dy - 1, dy / 4, UP) < dy / 4 && shape_paper(v, dx - 1, dy - 1, dx, LEFT) >= dx / 4;
+      v.paper_run(0, dy - 1, dy / 4, UP) < dy / 4 && v.right_gap(dy - 1) >= dx / 4;
   if (!hook) {
-    if (shape_paper(v, 0, (3 * dy) / 8, dx, RIGHT) <= shape_paper(v, dx - 1, (3 * dy) / 8, dx, LEFT) + dx / 6)
+    if (v.left_gap((3 * dy) / 8) <= v.right_gap((3 * dy) / 8) + dx / 6)
       return code;
-    if (shape_paper(v, 0, dy / 6, dx, RIGHT) <= shape_paper(v, dx - 1, dy / 6, dx, LEFT) + dx / 6) return code;
+    if (v.left_gap(dy / 6) <= v.right_gap(dy / 6) + dx / 6) return code;
   }
-  if (dx / 5 + shape_paper(v, dx / 5, (5 * dy) / 8, dx, RIGHT) <= shape_paper(v, dx - 1, (5 * dy) / 8, dx, LEFT) &&
-      dx / 5 + shape_paper(v, 0, dy / 2, dx, RIGHT) <= shape_paper(v, dx - 1, dy / 2, dx, LEFT))
+  if (dx / 5 + v.paper_run(dx / 5, (5 * dy) / 8, dx, RIGHT) <= v.right_gap((5 * dy) / 8) &&
+      dx / 5 + v.left_gap(dy / 2) <= v.right_gap(dy / 2))
     return code;
 
   int widest = 0;
   for (int y = dy / 32; y < dy; y++) {
-    const int t = shape_paper(v, dx - 1, y, dx, LEFT);
+    const int t = v.right_gap(y);
     if (t + 1 < widest) return code;
     widest = std::max(widest, t);
   }
@@ -339,21 +339,21 @@ charcode block_J(const rule_view& v, charcode code) {
   if (v.b->dots != 0) return code;
 
   if (dy > 3 * dx) {
-    if (shape_has_paper(v, 0, dx - 1, dy - 1, dy - 1) == 0) return code;
-    if (shape_has_paper(v, 0, dx - 1, dy - 2, dy - 2) == 0) return code;
-    if (v.ink_in(0, 0, 0, 1) == 1 && shape_paper(v, dx - 1, dy - 1, dx, LEFT) <= 1) return code;
+    if (!v.has_paper(0, dx - 1, dy - 1, dy - 1)) return code;
+    if (!v.has_paper(0, dx - 1, dy - 2, dy - 2)) return code;
+    if (v.ink_in(0, 0, 0, 1) == 1 && v.right_gap(dy - 1) <= 1) return code;
   }
-  if (shape_paper(v, dx - 1, dy - 1, dx, LEFT) > (3 * dx) / 4 &&
-      shape_paper(v, dx - 1, 0, dx, LEFT) > shape_paper(v, dx - 1, dy / 4, dx, LEFT))
+  if (v.right_gap(dy - 1) > (3 * dx) / 4 &&
+      v.right_gap(0) > v.right_gap(dy / 4))
     return code;
   if (v.row_cross(dy / 2) != 1) return code;
   if (v.row_cross(dy / 4) != 1) return code;
 
   if (!v.low) {
     if (v.ink_in(0, 0, dy / 2, dy - 1) == 0) weight = 98;
-    if (shape_paper(v, 0, dy / 2, dx, RIGHT) <= shape_paper(v, dx - 1, dy / 2, dx, LEFT) + 2) lower_weight(weight, 99);
-    const int second_last = shape_paper(v, dx - 1, dy - 2, dx, LEFT);
-    if (second_last > shape_paper(v, dx - 1, dy - 1, dx, LEFT)) lower_weight(weight, 97);
+    if (v.left_gap(dy / 2) <= v.right_gap(dy / 2) + 2) lower_weight(weight, 99);
+    const int second_last = v.right_gap(dy - 2);
+    if (second_last > v.right_gap(dy - 1)) lower_weight(weight, 97);
     if (second_last > dx / 2) lower_weight(weight, 97);
   }
   if (!v.high) lower_weight(weight, 90);
