@@ -292,7 +292,7 @@ verdict rule_two(const view& d) {
   int widest = 0;
   bool turns_back = false;
   for (int y = dy / 18; y <= dy / 3 && !turns_back; y++) {
-    const int run = d.page_run(x1, y0 + y, dx, paper, LEFT);
+    const int run = d.page_right_gap(y0 + y);
     turns_back = run < widest;
     widest = std::max(widest, run);
   }

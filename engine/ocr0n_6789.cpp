@@ -96,7 +96,7 @@ verdict rule_six(const view& d) {
   } else {
     if (d.page_cross(xm, xm, y0 + dy / 4, y1) != 2 && d.page_cross(xn, xn, y0 + dy / 4, y1) != 2) return reject;
     weight = 99;
-    if (d.page_run((x0 + x1) / 2, y0, dy, paper, DOWN) < dy / 2) return reject;
+    if (d.page_top_gap((x0 + x1) / 2) < dy / 2) return reject;
   }
 
   if (d.page_cross(x0, x1, y1 - dy / 4, y1 - dy / 4) != 2) return reject;
@@ -104,13 +104,13 @@ verdict rule_six(const view& d) {
   // Open to the right above the bowl (the run may go on in the row above).
   bool open_right = false;
   for (int y = y0 + dy / 6; y < y0 + dy / 2 && !open_right; y++) {
-    const int a = d.page_run(x1, y, dx, paper, LEFT);
+    const int a = d.page_right_gap(y);
     open_right = a > dx / 2 || a + d.page_run(x1 - a + 1, y - 1, dx, paper, LEFT) > dx / 2;
   }
   if (!open_right) return reject;
 
-  if (d.page_run(x0, y1 - dy / 3, dx, paper, RIGHT) > dx / 4) return reject;
-  if (d.page_run(x1, y1 - dy / 3, dx, paper, LEFT) > dx / 4) return reject;
+  if (d.page_left_gap(y1 - dy / 3) > dx / 4) return reject;
+  if (d.page_right_gap(y1 - dy / 3) > dx / 4) return reject;
   if (d.page_holes(x0, x1, y0, y0 + dy / 2) > 0) lower_weight(weight, 95);
   if (d.page_holes(x0, x1, y0 + dy / 4, y1) != 1) return reject;
   if (d.page_holes(x0, x1, y0, y1) != 1) return reject;
@@ -201,8 +201,8 @@ verdict rule_eight(const view& d) {
   if (left.run < dx / 8) return reject;
   if (left.run > dx / 2) return reject;
 
-  const int a = d.page_run(x1, y1 - dy / 4, dx, paper, LEFT);
-  if (a > d.page_run(x1, y1 - dy / 5, dx, paper, LEFT) && a > d.page_run(x1, y1 - dy * 2 / 5, dx, paper, LEFT))
+  const int a = d.page_right_gap(y1 - dy / 4);
+  if (a > d.page_right_gap(y1 - dy / 5) && a > d.page_right_gap(y1 - dy * 2 / 5))
     return reject;
 
   // One hole above the waist, one below.

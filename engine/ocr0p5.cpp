@@ -36,8 +36,8 @@ verdict read_plain_x(const view& g) {
   // Valleys from the top and from the bottom in the middle half.
   int D = 0, U = 0;
   for (int x = g.x0 + dx / 4; x <= g.x1 - dx / 4; x++) {
-    D = std::max(D, g.page_run(x, g.y0, dy, paper, DOWN));
-    U = std::max(U, g.page_run(x, g.y1, dy, paper, UP));
+    D = std::max(D, g.page_top_gap(x));
+    U = std::max(U, g.page_bottom_gap(x));
   }
   if (D < dy / 4) return reject;
   if (U < dy / 4) return reject;
@@ -54,13 +54,13 @@ verdict read_plain_x(const view& g) {
   if (!g.page_ink_in(g.x0, g.x0 + dx / 4, g.y1 - dy / 6, g.y1)) return reject;
 
   // Waists: the margins grow toward the middle on both sides.
-  const int r1 = g.page_run(g.x1, g.y0 + dy / 6, dx, paper, LEFT);
-  const int r2 = g.page_run(g.x1, g.y1 - dy / 2, dx, paper, LEFT);
-  const int r3 = g.page_run(g.x1, g.y1 - dy / 6, dx, paper, LEFT);
+  const int r1 = g.page_right_gap(g.y0 + dy / 6);
+  const int r2 = g.page_right_gap(g.y1 - dy / 2);
+  const int r3 = g.page_right_gap(g.y1 - dy / 6);
   if (r1 > dx / 2 || r2 <= r1 || r3 >= r2) return reject;
-  const int l1 = g.page_run(g.x0, g.y0 + dy / 6, dx, paper, RIGHT);
-  const int l2 = g.page_run(g.x0, g.y0 + dy / 2, dx, paper, RIGHT);
-  const int l3 = g.page_run(g.x0, g.y1 - dy / 6, dx, paper, RIGHT);
+  const int l1 = g.page_left_gap(g.y0 + dy / 6);
+  const int l2 = g.page_left_gap(g.y0 + dy / 2);
+  const int l3 = g.page_left_gap(g.y1 - dy / 6);
   if (l1 > dx / 2 || l2 <= l1 || l3 >= l2) return reject;
 
   // No bowl on the right of the upper half (k, h).

@@ -39,7 +39,7 @@ verdict read_E(const view& g) {
     bottom_bar = !g.page_has_paper(g.x0 + dx / 6, g.x1 - dx / 4, y, y);
   if (!bottom_bar) return reject;
   for (int y = g.y0 + dy / 3; y < g.y1 - dy / 3 && !middle_bar; y++) {
-    const int l = g.page_run(g.x0, y, dx, paper, RIGHT);
+    const int l = g.page_left_gap(y);
     middle_bar = g.page_run(g.x0 + l, y, dx, ink, RIGHT) > dx / 3;
   }
   if (!middle_bar) return reject;
@@ -80,15 +80,15 @@ verdict read_E(const view& g) {
   if (g.page_holes(g.x0, g.x1, g.y0, g.y1) > 0) return reject;
 
   // The stem's left edge: near the left, and straight.
-  const int a = g.page_run(g.x0, g.y0 + dy / 4, dx, paper, RIGHT);
-  const int b = g.page_run(g.x0, g.y0 + dy / 2, dx, paper, RIGHT);
-  const int c = g.page_run(g.x0, g.y1 - dy / 4, dx, paper, RIGHT);
+  const int a = g.page_left_gap(g.y0 + dy / 4);
+  const int b = g.page_left_gap(g.y0 + dy / 2);
+  const int c = g.page_left_gap(g.y1 - dy / 4);
   if (a > dx / 2) return reject;
   if (b < a - dx / 4 || b > a + dx / 8) return reject;
   if (c < b - dx / 4 || c > b + dx / 8) return reject;
   int m = dx;
   for (int y = g.y0 + dy / 6; y < g.y1 - dy / 9; y++) {
-    const int l = g.page_run(g.x0, y, dx, paper, RIGHT);
+    const int l = g.page_left_gap(y);
     if (l > m + dx / 9) return reject;
     m = std::min(m, l);
   }
@@ -423,7 +423,7 @@ c_outcome read_c(const view& g) {
   if (yb - ya < dy / 6) return no;
 
   if (g.page_cross(xm, g.x1, yb - 1, g.y0) <= 0) return no;  // meets the upper arm
-  if (g.page_run(g.x0, g.y0 + 3 * dy / 4, dx, paper, RIGHT) > dx / 16 && !(g.page_cross(xm, g.x1, u, g.y1) > 0) &&
+  if (g.page_left_gap(g.y0 + 3 * dy / 4) > dx / 16 && !(g.page_cross(xm, g.x1, u, g.y1) > 0) &&
       !(g.page_cross(xm, g.x1, g.y1 - dy / 4, g.y1) > 0))
     return no;
   if (g.inner_corner(dx / 2, dx - 2, dy / 2, dy - 3)) return no;

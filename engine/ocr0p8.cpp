@@ -254,7 +254,7 @@ verdict letter_N(const view& v) {
   // The gap right of the left stem widens downwards.
   int widest = 0, gap = 0;
   for (int yy = ys; yy < y1 - dy / 4; yy++) {
-    int a = v.page_run(x0, yy, dx, paper, RIGHT);
+    int a = v.page_left_gap(yy);
     a += v.page_run(x0 + a, yy, dx, ink, RIGHT);
     gap = v.page_run(x0 + a, yy, dx, paper, RIGHT);
     if (gap + dx / 16 + 1 < widest) break;

@@ -91,8 +91,8 @@ verdict letter_h(const view& v) {
   if (rt < dx / 4) lower_weight(weight, 98);
   const int xt = dx - rt + dx / 8 + 1;
   if (v.cross(xt, xt, 0, dy / 16 + 1) > 0) lower_weight(weight, 95);
-  if (v.page_run(x1, y0 + dy / 16 + 1, dx, paper, LEFT) < dx / 4) lower_weight(weight, 98);
-  if (v.page_run(x1, y0, dx, paper, LEFT) < dx / 4 || v.page_run(x1, y0 + 1, dx, paper, LEFT) < dx / 4)
+  if (v.page_right_gap(y0 + dy / 16 + 1) < dx / 4) lower_weight(weight, 98);
+  if (v.page_right_gap(y0) < dx / 4 || v.page_right_gap(y0 + 1) < dx / 4)
     lower_weight(weight, 98);
   if (v.low) lower_weight(weight, 98);
   if (!v.high) lower_weight(weight, 97);
@@ -111,7 +111,7 @@ verdict letter_H(const view& v) {
   // much narrower than the widest.
   int smax = 0;
   for (int y = y0 + dy / 10; y < y1 - dy / 10; y++) {
-    const int s = v.page_run(x0, y, dx, paper, RIGHT) + v.page_run(x1, y, dx, paper, LEFT);
+    const int s = v.page_left_gap(y) + v.page_right_gap(y);
     if (s > dx / 2) return reject;
     smax = std::max(smax, s);
   }
@@ -121,7 +121,7 @@ verdict letter_H(const view& v) {
   // The crossbar: the longest first ink run in the middle third.
   int k = 0, yk = y0 + dy / 3;
   for (int y = y0 + dy / 3; y < y1 - dy / 3; y++) {
-    const int g = v.page_run(x0, y, dx, paper, RIGHT);
+    const int g = v.page_left_gap(y);
     const int w = v.page_run(x0 + g, y, dx, ink, RIGHT);
     if (w > k) {
       k = w;

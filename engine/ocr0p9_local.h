@@ -1,7 +1,7 @@
 // Private to the rule family ocr0p9 (engine/ocr0p9.cpp, engine/ocr0p9_signs.cpp):
-// the family's view of one box (the shared rule view with the family's
-// yes/no ink tests and edge runs) and the sign rules that
-// engine/ocr0p9_signs.cpp holds.
+// the family's view of one box (the shared rule view with a row test and a
+// paper share of its own) and the sign rules that engine/ocr0p9_signs.cpp
+// holds.
 #pragma once
 
 #include "core/box.h"
@@ -10,18 +10,11 @@
 
 namespace ocr0p9_rules {
 
-// The box as the family reads it (rules.h), with the family's yes/no ink
-// tests and its paper runs from the shape's edges.
+// The box as the family reads it (rules.h), with the family's two own
+// measures.
 struct view : rule_view {
-  // One colour or the other in a rectangle of the page.
-  bool pink(int xa, int xb, int ya, int yb) const { return page_ink_in(xa, xb, ya, yb) == 1; }
-  bool ppaper(int xa, int xb, int ya, int yb) const { return get_bw(xa, xb, ya, yb, page, cs, 2) == 2; }
-  bool prow_ink(int y) const { return pink(x0, x1, y, y); }
-  // Ink in a rectangle of the shape.
-  bool ink(int xa, int xb, int ya, int yb) const { return ink_in(xa, xb, ya, yb) == 1; }
-  // Paper runs into the shape from its left and its right edge.
-  int SL(int y) const { return run(0, y, dx, paper, RIGHT); }
-  int SR(int y) const { return run(dx - 1, y, dx, paper, LEFT); }
+  // Ink somewhere in the box's columns on page row y.
+  bool page_row_has_ink(int y) const { return page_has_ink(x0, x1, y, y); }
   // Percentage of paper along a line of the shape, one pixel of slide
   // allowed (line2 gives the ink).
   int line_paper(int xa, int ya, int xb, int yb) const { return get_line2(xa, ya, xb, yb, shape, cs, 101); }

@@ -11,7 +11,7 @@ namespace ocr0p9_rules {
 
 int first_blank_row(const view& v) {
   for (int y = v.y0; y < v.y1; y++)
-    if (!v.prow_ink(y)) return y;
+    if (!v.page_row_has_ink(y)) return y;
   return v.y1;
 }
 
@@ -21,7 +21,7 @@ namespace {
 // in its own box below a hook or a bar.
 int lowest_row_above_descender(const view& v) {
   int yb = v.m4;
-  while (yb > v.y1 && !v.prow_ink(yb)) yb--;
+  while (yb > v.y1 && !v.page_row_has_ink(yb)) yb--;
   return yb;
 }
 
@@ -33,20 +33,20 @@ bool read_ampersand(const view& v) {
   const int dx = v.dx, dy = v.dy, x0 = v.x0, x1 = v.x1, y0 = v.y0, y1 = v.y1;
   int weight = 99;
 
-  if (v.pink(x1 - dx / 9, x1, y0, y0 + dy / 4)) return false;
+  if (v.page_has_ink(x1 - dx / 9, x1, y0, y0 + dy / 4)) return false;
   if (v.top_gap(dx / 2) > dy / 2) return false;
 
-  const int a1 = v.SL(dy / 8);
+  const int a1 = v.left_gap(dy / 8);
   if (a1 > dx / 2) return false;
-  const int a = std::min(a1, v.SL(dy / 4));
-  const int b1 = v.SL(dy - dy / 4);
+  const int a = std::min(a1, v.left_gap(dy / 4));
+  const int b1 = v.left_gap(dy - dy / 4);
   if (b1 > dx / 2) return false;
-  const int b = std::min(b1, v.SL(dy - dy / 4 - 1));
+  const int b = std::min(b1, v.left_gap(dy - dy / 4 - 1));
   if (b > a) return false;
 
   // The waist between the loops lies further in than both.
   int m = 0;
-  for (int y = dy / 4; y <= dy / 2 + 1; y++) m = std::max(m, v.SL(y));
+  for (int y = dy / 4; y <= dy / 2 + 1; y++) m = std::max(m, v.left_gap(y));
   if (2 * m - a - b <= 0) return false;
 
   if (v.page_holes(x0, x1, y0, y1) != 2 || v.page_holes(x0, x1 - dx / 4, y0, y1) != 2) return false;
@@ -96,7 +96,7 @@ bool read_question(const view& v) {
   if (2 * g < y0 + y1) return false;
   int yb = y1;
   if (g == y1 && v.m4 != 0) {
-    if (!v.pink(x0 + 1, x1 - 1, y1 + 1, v.m4)) return false;
+    if (!v.page_has_ink(x0 + 1, x1 - 1, y1 + 1, v.m4)) return false;
     yb = lowest_row_above_descender(v);
   }
 
@@ -105,11 +105,11 @@ bool read_question(const view& v) {
 
   // Down the hook's stem, over the gap, onto the dot.
   int y = y0 + dy / 2;
-  while (y <= yb && v.prow_ink(y)) y++;
+  while (y <= yb && v.page_row_has_ink(y)) y++;
   if (y == yb) return false;
-  while (y <= yb && !v.prow_ink(y)) y++;
-  if (!v.prow_ink(y)) return false;
-  if (v.pink(x0 + dx * 7 / 8, x1, y, yb)) return false;
+  while (y <= yb && !v.page_row_has_ink(y)) y++;
+  if (!v.page_row_has_ink(y)) return false;
+  if (v.page_has_ink(x0 + dx * 7 / 8, x1, y, yb)) return false;
   setac(v.b, '?', 98);
   return true;
 }
@@ -124,7 +124,7 @@ bool read_exclamation(const view& v) {
   if (2 * g < y0 + y1) return false;
   int yb = y1;
   if (g == y1 && v.m4 != 0) {
-    const bool dot_below = dx > 2 ? v.pink(x0 + 1, x1 - 1, y1 + 1, v.m4) : v.pink(x0, x1, y1 + 1, v.m4);
+    const bool dot_below = dx > 2 ? v.page_has_ink(x0 + 1, x1 - 1, y1 + 1, v.m4) : v.page_has_ink(x0, x1, y1 + 1, v.m4);
     if (dot_below) yb = lowest_row_above_descender(v);
   }
 
@@ -136,7 +136,7 @@ bool read_exclamation(const view& v) {
   }
   if (s == 0 || s < y0 + dy / 2) return false;
 
-  if (v.SR(dy / 8) - v.SR(0) > dx / 4 + 1) return false;
+  if (v.right_gap(dy / 8) - v.right_gap(0) > dx / 4 + 1) return false;
   setac(v.b, '!', v.high ? 99 : 95);
   return true;
 }
@@ -188,7 +188,7 @@ bool read_at(const view& v) {
   const int dx = v.dx, dy = v.dy, x0 = v.x0, x1 = v.x1, y0 = v.y0, y1 = v.y1;
   int weight = 99;
 
-  if (v.SL(dy / 2) > dx / 4 || v.SR(dy / 2) > dx / 4) return false;
+  if (v.left_gap(dy / 2) > dx / 4 || v.right_gap(dy / 2) > dx / 4) return false;
   if (v.bottom_gap(dx / 2) > dx / 8 || v.top_gap(dx / 2) > dx / 8) return false;
 
   const int xc = dx * 6 / 16;
@@ -218,11 +218,11 @@ bool read_section(const view& v) {
   const int dx = v.dx, dy = v.dy, x0 = v.x0, x1 = v.x1, y0 = v.y0, y1 = v.y1;
   const int upper = dy / 4, lower = dy * 3 / 4;
 
-  if (v.ink(0, dx / 2, lower, lower)) return false;
-  if (!v.ink(dx * 3 / 4, dx - 1, lower, lower)) return false;
-  if (!v.ink(0, dx / 4, upper, upper)) return false;
-  if (v.ink(dx / 2, dx - 1, upper, upper)) return false;
-  if (!v.ink(dx / 2, dx / 2, 0, dy / 4) || !v.ink(dx / 2, dx / 2, dy - dy / 4 - 1, dy - 1)) return false;
+  if (v.has_ink(0, dx / 2, lower, lower)) return false;
+  if (!v.has_ink(dx * 3 / 4, dx - 1, lower, lower)) return false;
+  if (!v.has_ink(0, dx / 4, upper, upper)) return false;
+  if (v.has_ink(dx / 2, dx - 1, upper, upper)) return false;
+  if (!v.has_ink(dx / 2, dx / 2, 0, dy / 4) || !v.has_ink(dx / 2, dx / 2, dy - dy / 4 - 1, dy - 1)) return false;
   if (v.cross(dx / 2, dx / 2, 0, dy - 1) != 4) return false;
   if (v.page_row_cross(y0 + dy / 2) != 2) return false;
   if (v.page_holes(x0, x1, y0 + dy / 4, y1 - dy / 4) != 1) return false;

@@ -81,6 +81,7 @@ struct rule_view : rule_head {
   int cross(int xa, int xb, int ya, int yb) const { return num_cross(xa, xb, ya, yb, shape, cs); }
   int row_cross(int y) const { return cross(0, dx - 1, y, y); }  // crossings of the whole row y
   int ink_in(int xa, int xb, int ya, int yb) const { return get_bw(xa, xb, ya, yb, shape, cs, 1); }  // 1 or 0
+  bool has_ink(int xa, int xb, int ya, int yb) const { return ink_in(xa, xb, ya, yb) == 1; }
   bool has_paper(int xa, int xb, int ya, int yb) const { return get_bw(xa, xb, ya, yb, shape, cs, 2) == 2; }
   bool is_ink(int x, int y) const { return ::is_ink(shape, x, y, cs); }
   int holes(int xa, int xb, int ya, int yb) const { return num_hole(xa, xb, ya, yb, shape, cs); }
@@ -101,6 +102,7 @@ struct rule_view : rule_head {
   int page_cross(int xa, int xb, int ya, int yb) const { return num_cross(xa, xb, ya, yb, page, cs); }
   int page_row_cross(int y) const { return page_cross(x0, x1, y, y); }  // crossings of the box's row y
   int page_ink_in(int xa, int xb, int ya, int yb) const { return get_bw(xa, xb, ya, yb, page, cs, 1); }  // 1 or 0
+  bool page_has_ink(int xa, int xb, int ya, int yb) const { return page_ink_in(xa, xb, ya, yb) == 1; }
   bool page_has_paper(int xa, int xb, int ya, int yb) const { return get_bw(xa, xb, ya, yb, page, cs, 2) == 2; }
   bool page_is_ink(int x, int y) const { return ::is_ink(page, x, y, cs); }
   int page_holes(int xa, int xb, int ya, int yb) const { return num_hole(xa, xb, ya, yb, page, cs); }
