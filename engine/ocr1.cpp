@@ -20,6 +20,202 @@ int vertical_detected = 0;
 constexpr int CERTAIN_RUN = 99;
 
 
+// The stroke's narrowest and widest first run over the middle half.
+struct stroke_width {
+  int min, max;
+};
+
+stroke_width middle_width(const rule_view& v) {
+  const int dx = v.dx, dy = v.dy;
+  stroke_width w{dx, 0};
+  for (int y = dy / 4; y <= dy - dy / 4 - 1; y++) {
+    const int run = v.first_stroke(y);
+    if (run > w.max) w.max = run;
+    if (run < w.min) w.min = run;
+  }
+  return w;
+}
+
+// A wide flag in the top quarter, or an indent after its widest row, with a
+// foot or a tail off the bottom row.
+bool flag_over_foot(const rule_view& v, const stroke_width& w) {
+  const int dx = v.dx, dy = v.dy;
+  int widest = 0, indent = 0;
+  for (int y = 0; y < dy / 4; y++) {
+    const int gap = v.left_gap(y);
+    if (gap > indent) indent = gap;
+    const int run = v.first_stroke(y);
+    if (run > widest) {
+      widest = run;
+      indent = 0;
+    }
+  }
+  if (!(widest > 4 * w.min || 3 * indent > 2 * dx)) return false;
+  return v.right_gap(dy - 1) > 3 * dx / 8 || v.left_gap(dy - 1) > 3 * dx / 8;
+}
+
+// The right edge jumps left in the top quarter, or a doubled row up there
+// has no doubled row in the bottom quarter to match.
+bool top_right_breaks(const rule_view& v) {
+  const int dy = v.dy;
+  int previous = v.dx;
+  bool double_row = false;
+  int y = 1;
+  for (; y < dy / 4; y++) {
+    const int r = v.right_gap(y);
+    if (r > previous + 1) break;
+    if (v.row_cross(y) == 2 && v.row_cross(y + dy / 32 + 1) == 2) double_row = true;
+    previous = r;
+  }
+  if (y < dy / 4) return true;
+  if (!double_row) return false;
+  for (int yy = 3 * dy / 4; yy <= dy - 1; yy++)
+    if (v.row_cross(yy) == 2 && v.row_cross(yy - dy / 32 - 1) == 2) return false;
+  return true;
+}
+
+// Ink in the right eighth only lower down, or in the corners only: a flag,
+// hook or bow off the stroke.
+bool ink_off_the_edges(const rule_view& v) {
+  const int dx = v.dx, dy = v.dy;
+  const int xr = dx - dx / 8 - 1;
+  if (dx > 3 && v.ink_in(xr, dx - 1, 0, dy / 6) != 1 && v.ink_in(xr, dx - 1, 0, dy / 2) == 1) return true;
+  if (v.ink_in(xr, dx - 1, dy / 4, dy / 3) != 1 && v.ink_in(0, dx / 8, dy / 4, dy / 3) != 1 &&
+      v.ink_in(xr, dx - 1, 0, dy / 8) == 1 && v.ink_in(0, dx / 8, 0, dy / 8) == 1)
+    return true;
+  return v.ink_in(xr, dx - 1, dy / 2, dy - 1) != 1 && v.ink_in(0, dx / 8, dy / 2, dy - 1) == 1 &&
+         v.ink_in(xr, dx - 1, 0, dy / 3) == 1 && v.ink_in(0, dx / 8, 0, dy / 3) == 1;
+}
+
+// Two rows in a row crossed more than once above the lower quarter, or a
+// gap in the middle half of a lower row.
+bool split_stroke(const rule_view& v) {
+  const int dx = v.dx, dy = v.dy;
+  for (int y = 1; y < 12 * dy / 16; y++)
+    if (v.row_cross(y) != 1 && v.row_cross(y - 1) != 1) return true;
+  if (dx > 3)
+    for (int y = dy / 2; y <= dy - 2; y++)
+      if (v.ink_in(dx / 4, dx - dx / 4 - 1, y, y) != 1) return true;
+  return false;
+}
+
+// Seen from below, the right or the left edge jumps outwards.
+bool edges_jump_going_up(const rule_view& v) {
+  const int dx = v.dx, dy = v.dy;
+  int previous = dx;
+  for (int y = dy - 5 * dy / 16 - 1; y >= dy / 5; y--) {
+    const int r = v.paper_run(dx - 1, y, dx - 1, LEFT);
+    if (r - dx / 16 - 2 >= previous) return true;
+    if (r < previous) previous = r;
+  }
+  previous = 0;
+  for (int y = dy - dy / 5 - 1; y >= dy / 5; y--) {
+    const int l = v.paper_run(0, y, dx - 1, RIGHT);
+    if (l + 2 + dx / 16 < previous) return true;
+    if (l > previous) previous = l;
+  }
+  return false;
+}
+
+// The right side stands back at the top and in the middle, with no ink
+// between in the column half way into the top gap.
+bool open_right_column(const rule_view& v) {
+  const int dx = v.dx, dy = v.dy;
+  const int a = v.right_gap(dy / 16), b = v.right_gap(dy / 2);
+  if (!(a > 3 && b > 3)) return false;
+  const int c = dx - a / 2 - 1;
+  return v.ink_in(c, c, 0, dy / 2) == 1;
+}
+
+// The first row of the lower three eighths crossed twice: a fork whose two
+// branches join above it.
+bool lower_fork(const rule_view& v) {
+  const int dx = v.dx, dy = v.dy;
+  for (int y = 5 * dy / 8; y <= dy - 1; y++) {
+    if (v.row_cross(y) != 2) continue;
+    const int a = v.left_gap(y);
+    const int b = v.run(a, y, dx, ink, RIGHT);
+    const int c = v.run(a + b, y, dx, paper, RIGHT);
+    const int m = a + b + c / 2;
+    return v.cross(0, m, 5 * dy / 8, 5 * dy / 8) == 0 && v.cross(m, m, 5 * dy / 8, y) == 0;
+  }
+  return false;
+}
+
+// A piece that starts below the top and ends above the middle on the left:
+// the flag of a 1 or the bar of a t.
+bool top_left_flag(const rule_view& v) {
+  const int dx = v.dx, dy = v.dy;
+  int c = 0;
+  while (c < dx / 2 && v.ink_in(c, c, 0, dy / 4) != 1) c++;
+  const int cw = c + dx / 16;
+  if (!(v.ink_in(c, cw, 0, dy / 16) == 0 && v.ink_in(c, cw, dy / 4, dy / 2) == 0 &&
+        v.ink_in(c, cw, dy / 16, dy / 4) == 1))
+    return false;
+  const int y = dy / 4;
+  const int t = v.top_gap(0);
+  if (v.left_gap(y - 1) >= v.left_gap(y + 1) && t > 1 && t - v.top_gap(dx / 16 + 1) < dx / 16 + 1) return true;
+  return v.cross(0, dx / 2, y - 1, y - 1) == 2;
+}
+
+// A solid right (left) side with solid top and bottom rows and no ink near
+// the other side: a bracket.
+bool bracket_right_side(const rule_view& v) {
+  const rule_head& h = v;
+  const int dx = h.dx, dy = h.dy;
+  const bool top_solid = !v.page_has_paper(h.x0, h.x1, h.y0, h.y0);
+  const bool bottom_solid = !v.page_has_paper(h.x0, h.x1, h.y1, h.y1);
+  return !v.page_has_paper(h.x1, h.x1, h.y0, h.y1) && top_solid && bottom_solid &&
+         v.page_ink_in(h.x0, h.x0 + dx / 4, h.y0 + dy / 16 + 1, h.y1 - dy / 16 - 1) != 1;
+}
+bool bracket_left_side(const rule_view& v) {
+  const rule_head& h = v;
+  const int dx = h.dx, dy = h.dy;
+  const bool top_solid = !v.page_has_paper(h.x0, h.x1, h.y0, h.y0);
+  const bool bottom_solid = !v.page_has_paper(h.x0, h.x1, h.y1, h.y1);
+  return !v.page_has_paper(h.x0, h.x0, h.y0, h.y1) && top_solid && bottom_solid &&
+         v.page_ink_in(h.x1 - dx / 4, h.x1, h.y0 + dy / 16 + 1, h.y1 - dy / 16 - 1) != 1;
+}
+
+// Both ends stand off to one side of the middle and the other way on the
+// other side: a bow.
+bool bowed(const rule_view& v) {
+  const int dx = v.dx, dy = v.dy;
+  const int m = v.left_gap(dy / 2), n = v.right_gap(dy / 2), e = dx / 8;
+  if (v.left_gap(7 * dy / 8) > m + e && v.left_gap(dy / 8) > m + e && v.right_gap(7 * dy / 8) < n - e &&
+      v.right_gap(dy / 8) < n - e)
+    return true;
+  return v.left_gap(7 * dy / 8) < m - e && v.left_gap(dy / 8) < m - e && v.right_gap(7 * dy / 8) > n + e &&
+         v.right_gap(dy / 8) > n + e;
+}
+
+// A cross bar where the left column first meets ink, below the top and
+// above the middle.
+bool cross_bar(const rule_view& v) {
+  const int dx = v.dx, dy = v.dy;
+  const int t = v.top_gap(0);
+  if (!(dy > 11 && dy / 8 < t && t < dy / 2)) return false;
+  const int e = dx / 8;
+  auto narrower = [&](int w, int a, int b) { return w - e > a || w - e > b; };
+  if (narrower(v.right_gap(3 * dy / 16), v.right_gap(t), v.right_gap(t + 1)) &&
+      narrower(v.right_gap(dy / 2), v.right_gap(t), v.right_gap(t + 1)) &&
+      narrower(v.left_gap(3 * dy / 16), v.left_gap(t), v.left_gap(t + 1)) &&
+      narrower(v.left_gap(dy / 2), v.left_gap(t), v.left_gap(t + 1)))
+    return true;
+  if (v.left_gap(t - 1) > 1 && dx <= 5) return true;
+  return v.left_gap(dy / 2) > e && v.run(0, t, dx, ink, RIGHT) >= dx - 1 && v.right_gap(dy / 2) > e &&
+         v.right_gap(t - 1) > e;
+}
+
+// Once a straight l was seen: a wide stroke slanting from the upper right to
+// the lower left.
+bool slanting_after_straight(const rule_view& v) {
+  const int dx = v.dx, dy = v.dy;
+  return vertical_detected == 1 && dx > 5 && v.left_gap(1) >= dx / 2 &&
+         (v.left_gap(dy - 2) <= dx / 8 || v.left_gap(dy - 1) <= dx / 8) &&
+         (v.right_gap(0) <= dx / 8 || v.right_gap(1) <= dx / 8) && v.right_gap(dy - 2) >= dx / 2;
+}
+
 }  // namespace
 
 int ocr1_vertical_detected() { return vertical_detected; }
@@ -30,127 +226,38 @@ charcode ocr1(box* b, pixmap* shape, int cs) {
   v.high = flag_high_unlifted(v);  // the quick rule's plain high
   const rule_head& h = v;
   const int dx = h.dx, dy = h.dy;
-  const int high = v.high, low = v.low;
   int weight = 100;
 
   if (b->dots > 5) std::fprintf(stderr, "# hmm, Something was going wrong.\n");
   if (!(dy > dx && dy > 6 && b->dots <= 0)) return NOT_RECOGNIZED;
   if (!(v.row_cross(dy / 2) == 1 && v.row_cross(dy / 4) == 1)) return NOT_RECOGNIZED;
 
-  // Stroke width over the middle half.
-  int maxw = 0, minw = dx;
-  for (int y = dy / 4; y <= dy - dy / 4 - 1; y++) {
-    const int w = v.first_stroke(y);
-    if (w > maxw) maxw = w;
-    if (w < minw) minw = w;
-  }
-  if (maxw > 2 * minw) return NOT_RECOGNIZED;
+  const stroke_width w = middle_width(v);
+  if (w.max > 2 * w.min) return NOT_RECOGNIZED;
 
   if (h.m3 != 0 && dy <= h.m3 - h.m2) weight = 94;
   if (h.m2 - h.m1 > 1 && h.y0 >= h.m2) lower_weight(weight, 94);
 
-  // Top quarter: a wide flag, or an indent after the widest row.
-  int widest = 0, indent = 0;
-  for (int y = 0; y < dy / 4; y++) {
-    const int l = v.left_gap(y);
-    if (l > indent) indent = l;
-    const int w = v.first_stroke(y);
-    if (w > widest) {
-      widest = w;
-      indent = 0;
-    }
-  }
-  if (widest > 4 * minw || 3 * indent > 2 * dx) {
-    if (v.right_gap(dy - 1) > 3 * dx / 8 || v.left_gap(dy - 1) > 3 * dx / 8) return NOT_RECOGNIZED;
-  }
+  if (flag_over_foot(v, w)) return NOT_RECOGNIZED;
 
   // Serifs at both ends.
-  const int T = std::max(v.first_stroke(0), v.first_stroke(1));
-  const int B = std::max(v.first_stroke(dy - 1), v.first_stroke(dy - 2));
-  if (T > maxw + dx / 8 + 1 && B > maxw + dx / 8 + 1) return NOT_RECOGNIZED;
+  const int top_run = std::max(v.first_stroke(0), v.first_stroke(1));
+  const int bottom_run = std::max(v.first_stroke(dy - 1), v.first_stroke(dy - 2));
+  if (top_run > w.max + dx / 8 + 1 && bottom_run > w.max + dx / 8 + 1) return NOT_RECOGNIZED;
 
-  // Top right: the right edge must not jump left in the top quarter.
-  {
-    int previous = dx;
-    bool double_row = false;
-    int y = 1;
-    for (; y < dy / 4; y++) {
-      const int r = v.right_gap(y);
-      if (r > previous + 1) break;
-      if (v.row_cross(y) == 2 && v.row_cross(y + dy / 32 + 1) == 2) double_row = true;
-      previous = r;
-    }
-    if (y < dy / 4) return NOT_RECOGNIZED;
-    if (double_row) {
-      bool below = false;
-      for (int yy = 3 * dy / 4; yy <= dy - 1 && !below; yy++)
-        below = v.row_cross(yy) == 2 && v.row_cross(yy - dy / 32 - 1) == 2;
-      if (!below) return NOT_RECOGNIZED;
-    }
-  }
+  if (top_right_breaks(v)) return NOT_RECOGNIZED;
+  if (ink_off_the_edges(v)) return NOT_RECOGNIZED;
+  if (split_stroke(v)) return NOT_RECOGNIZED;
+  if (edges_jump_going_up(v)) return NOT_RECOGNIZED;
+  if (v.page_ink_in(h.x0, h.x1, h.y1 + 1, h.y1 + dy / 3) == 1) return NOT_RECOGNIZED;  // ink under the box
+  if (open_right_column(v)) return NOT_RECOGNIZED;
+  if (lower_fork(v)) return NOT_RECOGNIZED;
 
-  const int xr = dx - dx / 8 - 1;
-  if (dx > 3 && v.ink_in(xr, dx - 1, 0, dy / 6) != 1 && v.ink_in(xr, dx - 1, 0, dy / 2) == 1)
+  if (dx > 8 && v.left_gap(3 * dy / 4) >= dx / 4 && v.left_gap(7 * dy / 8) <= dx / 8 &&
+      v.right_gap(3 * dy / 4) <= dx / 8 && v.right_gap(7 * dy / 8) <= dx / 8)
     return NOT_RECOGNIZED;
-  if (v.ink_in(xr, dx - 1, dy / 4, dy / 3) != 1 && v.ink_in(0, dx / 8, dy / 4, dy / 3) != 1 &&
-      v.ink_in(xr, dx - 1, 0, dy / 8) == 1 && v.ink_in(0, dx / 8, 0, dy / 8) == 1)
+  if (2 * top_run > 5 * w.max && v.left_gap(dy / 4) > dx / 2 && v.ink_in(0, dx / 8, 0, dy / 4) == 1)
     return NOT_RECOGNIZED;
-  if (v.ink_in(xr, dx - 1, dy / 2, dy - 1) != 1 && v.ink_in(0, dx / 8, dy / 2, dy - 1) == 1 &&
-      v.ink_in(xr, dx - 1, 0, dy / 3) == 1 && v.ink_in(0, dx / 8, 0, dy / 3) == 1)
-    return NOT_RECOGNIZED;
-
-  for (int y = 1; y < 12 * dy / 16; y++)
-    if (v.row_cross(y) != 1 && v.row_cross(y - 1) != 1) return NOT_RECOGNIZED;
-
-  if (dx > 3)
-    for (int y = dy / 2; y <= dy - 2; y++)
-      if (v.ink_in(dx / 4, dx - dx / 4 - 1, y, y) != 1) return NOT_RECOGNIZED;
-
-  // Right and left edges seen from below.
-  {
-    int previous = dx;
-    for (int y = dy - 5 * dy / 16 - 1; y >= dy / 5; y--) {
-      const int r = v.run(dx - 1, y, dx - 1, paper, LEFT);
-      if (r - dx / 16 - 2 >= previous) return NOT_RECOGNIZED;
-      if (r < previous) previous = r;
-    }
-  }
-  {
-    int previous = 0;
-    for (int y = dy - dy / 5 - 1; y >= dy / 5; y--) {
-      const int l = v.run(0, y, dx - 1, paper, RIGHT);
-      if (l + 2 + dx / 16 < previous) return NOT_RECOGNIZED;
-      if (l > previous) previous = l;
-    }
-  }
-
-  if (v.page_ink_in(h.x0, h.x1, h.y1 + 1, h.y1 + dy / 3) == 1) return NOT_RECOGNIZED;
-
-  {
-    const int a = v.right_gap(dy / 16), b2 = v.right_gap(dy / 2);
-    if (a > 3 && b2 > 3) {
-      const int c = dx - a / 2 - 1;
-      if (v.ink_in(c, c, 0, dy / 2) == 1) return NOT_RECOGNIZED;
-    }
-  }
-
-  // Lower fork.
-  for (int y = 5 * dy / 8; y <= dy - 1; y++) {
-    if (v.row_cross(y) != 2) continue;
-    const int a = v.left_gap(y);
-    const int b2 = v.run(a, y, dx, ink, RIGHT);
-    const int c = v.run(a + b2, y, dx, paper, RIGHT);
-    const int m = a + b2 + c / 2;
-    if (v.cross(0, m, 5 * dy / 8, 5 * dy / 8) == 0 && v.cross(m, m, 5 * dy / 8, y) == 0)
-      return NOT_RECOGNIZED;
-    break;
-  }
-
-  if (dx > 8 && v.left_gap(3 * dy / 4) >= dx / 4 && v.left_gap(7 * dy / 8) <= dx / 8 && v.right_gap(3 * dy / 4) <= dx / 8 &&
-      v.right_gap(7 * dy / 8) <= dx / 8)
-    return NOT_RECOGNIZED;
-
-  if (2 * T > 5 * maxw && v.left_gap(dy / 4) > dx / 2 && v.ink_in(0, dx / 8, 0, dy / 4) == 1) return NOT_RECOGNIZED;
 
   if (v.right_gap(dy / 2) > dx / 2 && v.ink_in(3 * dx / 4, dx - 1, 3 * dy / 4, dy - 1) == 1) {
     if (v.left_gap(dy - 1) < dx / 8) lower_weight(weight, 99);
@@ -158,7 +265,7 @@ charcode ocr1(box* b, pixmap* shape, int cs) {
     if (5 * dx > 3 * dy) lower_weight(weight, 99);
   }
 
-  if (!high && v.ink_in(dx / 4, dx / 4, 0, dy / 4) == 1 && v.ink_in(dx / 4, dx / 4, dy / 2, dy - 1) == 0)
+  if (!v.high && v.ink_in(dx / 4, dx / 4, 0, dy / 4) == 1 && v.ink_in(dx / 4, dx / 4, dy / 2, dy - 1) == 0)
     return NOT_RECOGNIZED;
 
   if (dx > 3 && dy > 3 * dx && v.bottom_gap(dx / 4) < dy / 4 && v.left_gap(dy - dy / 8 - 1) >= dx / 2 &&
@@ -167,75 +274,32 @@ charcode ocr1(box* b, pixmap* shape, int cs) {
     if (v.right_gap(dy / 2) == 0) return NOT_RECOGNIZED;
   }
 
-  // Top-left flag: a piece that starts below the top and ends above the
-  // middle.
-  {
-    int c = 0;
-    while (c < dx / 2 && v.ink_in(c, c, 0, dy / 4) != 1) c++;
-    const int cw = c + dx / 16;
-    if (v.ink_in(c, cw, 0, dy / 16) == 0 && v.ink_in(c, cw, dy / 4, dy / 2) == 0 &&
-        v.ink_in(c, cw, dy / 16, dy / 4) == 1) {
-      const int y = dy / 4;
-      const int t = v.top_gap(0);
-      if (v.left_gap(y - 1) >= v.left_gap(y + 1) && t > 1 && t - v.top_gap(dx / 16 + 1) < dx / 16 + 1)
-        return NOT_RECOGNIZED;
-      if (v.cross(0, dx / 2, y - 1, y - 1) == 2) return NOT_RECOGNIZED;
-    }
-  }
+  if (top_left_flag(v)) return NOT_RECOGNIZED;
 
   if (dx <= 7 && dy <= 11) {
     const int t = v.top_gap(0);
-    if (v.run(dx / 2, 1, dy, ink, DOWN) >= dy - 2 && v.left_gap(dy / 2) > 1 && t > 1 && t < dy / 2) return NOT_RECOGNIZED;
-  }
-
-  const bool top_solid = !v.page_has_paper(h.x0, h.x1, h.y0, h.y0);
-  const bool bottom_solid = !v.page_has_paper(h.x0, h.x1, h.y1, h.y1);
-  if (!v.page_has_paper(h.x1, h.x1, h.y0, h.y1) && top_solid && bottom_solid &&
-      v.page_ink_in(h.x0, h.x0 + dx / 4, h.y0 + dy / 16 + 1, h.y1 - dy / 16 - 1) != 1)
-    return NOT_RECOGNIZED;
-
-  if (v.left_gap(dy / 2) >= dx / 2 && (v.right_gap(dy / 2) < dx / 2 || v.right_gap(dy / 2) == 0)) lower_weight(weight, 98);
-
-  if (!v.page_has_paper(h.x0, h.x0, h.y0, h.y1) && top_solid && bottom_solid &&
-      v.page_ink_in(h.x1 - dx / 4, h.x1, h.y0 + dy / 16 + 1, h.y1 - dy / 16 - 1) != 1)
-    return NOT_RECOGNIZED;
-
-  // Bows to either side.
-  {
-    const int m = v.left_gap(dy / 2), n = v.right_gap(dy / 2), e = dx / 8;
-    if (v.left_gap(7 * dy / 8) > m + e && v.left_gap(dy / 8) > m + e && v.right_gap(7 * dy / 8) < n - e && v.right_gap(dy / 8) < n - e)
-      return NOT_RECOGNIZED;
-    if (v.left_gap(7 * dy / 8) < m - e && v.left_gap(dy / 8) < m - e && v.right_gap(7 * dy / 8) > n + e && v.right_gap(dy / 8) > n + e)
+    if (v.run(dx / 2, 1, dy, ink, DOWN) >= dy - 2 && v.left_gap(dy / 2) > 1 && t > 1 && t < dy / 2)
       return NOT_RECOGNIZED;
   }
 
-  // Cross bar where the left column first meets ink.
-  {
-    const int t = v.top_gap(0);
-    if (dy > 11 && dy / 8 < t && t < dy / 2) {
-      const int e = dx / 8;
-      auto narrower = [&](int v, int a, int b2) { return v - e > a || v - e > b2; };
-      if (narrower(v.right_gap(3 * dy / 16), v.right_gap(t), v.right_gap(t + 1)) && narrower(v.right_gap(dy / 2), v.right_gap(t), v.right_gap(t + 1)) &&
-          narrower(v.left_gap(3 * dy / 16), v.left_gap(t), v.left_gap(t + 1)) && narrower(v.left_gap(dy / 2), v.left_gap(t), v.left_gap(t + 1)))
-        return NOT_RECOGNIZED;
-      if (v.left_gap(t - 1) > 1 && dx <= 5) return NOT_RECOGNIZED;
-      if (v.left_gap(dy / 2) > e && v.run(0, t, dx, ink, RIGHT) >= dx - 1 && v.right_gap(dy / 2) > e && v.right_gap(t - 1) > e)
-        return NOT_RECOGNIZED;
-    }
-  }
+  if (bracket_right_side(v)) return NOT_RECOGNIZED;
+  if (v.left_gap(dy / 2) >= dx / 2 && (v.right_gap(dy / 2) < dx / 2 || v.right_gap(dy / 2) == 0))
+    lower_weight(weight, 98);
+  if (bracket_left_side(v)) return NOT_RECOGNIZED;
 
-  if (vertical_detected == 1 && dx > 5 && v.left_gap(1) >= dx / 2 && (v.left_gap(dy - 2) <= dx / 8 || v.left_gap(dy - 1) <= dx / 8) &&
-      (v.right_gap(0) <= dx / 8 || v.right_gap(1) <= dx / 8) && v.right_gap(dy - 2) >= dx / 2)
-    return NOT_RECOGNIZED;
+  if (bowed(v)) return NOT_RECOGNIZED;
+  if (cross_bar(v)) return NOT_RECOGNIZED;
+  if (slanting_after_straight(v)) return NOT_RECOGNIZED;
 
   if (!v.page_has_paper(h.x0, h.x1, h.y0, h.y1)) lower_weight(weight, 99);
 
-  if (!high) {
+  if (!v.high) {
     const int limit = 3 * dx / 4;
-    if (v.first_stroke(dy / 16) > limit || v.first_stroke(dy / 16 + 1) > limit || v.first_stroke(dy / 16 + 2) > limit) return NOT_RECOGNIZED;
+    if (v.first_stroke(dy / 16) > limit || v.first_stroke(dy / 16 + 1) > limit || v.first_stroke(dy / 16 + 2) > limit)
+      return NOT_RECOGNIZED;
     lower_weight(weight, 80);
   }
-  if (low) lower_weight(weight, 80);
+  if (v.low) lower_weight(weight, 80);
 
   if (weight == 100) weight = 99;
   setac(b, 'l', weight);
