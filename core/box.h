@@ -9,6 +9,8 @@
 #include "core/codes.h"
 #include "core/pixel.h"
 
+struct list;
+
 constexpr int MAX_CANDIDATES = 9;  // in use at most; one spare slot
 
 struct box {
@@ -41,3 +43,15 @@ void free_box_data(void* data);
 // Copies the rectangle at (x, y) of width w and height h of the source, as
 // pixel() sees it, into target->p (capacity bytes). 0, or 1 on failure.
 int copybox(const pixmap* source, int x, int y, int w, int h, pixmap* target, std::size_t capacity);
+
+// Box sizes: width and height count both edge pixels; the span y1 - y0 is
+// the distance from the top row to the bottom row, one less than the height.
+inline int box_width(const box* b) { return b->x1 - b->x0 + 1; }
+inline int box_height(const box* b) { return b->y1 - b->y0 + 1; }
+inline int box_y_span(const box* b) { return b->y1 - b->y0; }
+
+// The box that a list element's data points to.
+inline box* as_box(void* data) { return static_cast<box*>(data); }
+
+// Takes a box out of a list and releases it.
+void delete_box(list* boxes, box* b);

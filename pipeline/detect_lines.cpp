@@ -23,14 +23,7 @@ constexpr int MIN_OUTER_BOXES = 4;   // boxes needed in each outer quarter of a 
 constexpr int MIN_CROSSES = 11;      // boxes needed across the best row
 constexpr int FLAT_MIN_WIDTH = 101;  // pages narrower than this have no flat line
 
-bool talks() { return JOB->verbose != 0; }
 
-// Vertical shift of a line at column x; products in 64 bits.
-int shift_at(std::int64_t x, int dy, int width) {
-  return width > 0 ? static_cast<int>(x * dy / width) : 0;
-}
-
-int height_of(const box& b) { return b.y1 - b.y0; }
 
 // Writes the page's grey (two top bits) into the debug copy.
 void refresh_debug_copy(const pixmap* page, pixmap* ppo) {
@@ -50,7 +43,7 @@ bool found_flat_line(job_record* job, pixmap* page) {
     row = b.y1;
   });
   if (!(2 * std::int64_t{record} > width && width >= FLAT_MIN_WIDTH)) return false;
-  if (talks()) std::fputs("# perfect flat line found, dy=0\n", stderr);
+  if (verbose_any()) std::fputs("# perfect flat line found, dy=0\n", stderr);
   mark_rotation_angle(page, row);
   return true;
 }
@@ -142,13 +135,13 @@ struct zone {
   int width;  // page width W
   int dy;
 
-  int s(const box& b) const { return shift_at(b.x0, dy, width); }
+  int shift_of(const box& b) const { return skew_shift(b.x0, dy, width); }  // the skew at b's left edge
   bool holds(const box& b) const { return b.x0 >= x && b.x1 < x + w && b.y1 < y + h && b.c != PICTURE; }
-  bool below(const box& b, int row) const { return b.y0 >= row + s(b); }
+  bool below(const box& b, int row) const { return b.y0 >= row + shift_of(b); }
 };
 
 bool typical(const box& b, int d) {
-  const int h = height_of(b);
+  const int h = box_y_span(&b);
   return 2 * d < 3 * h && h < 3 * d && h > 4;
 }
 
@@ -157,9 +150,9 @@ bool typical(const box& b, int d) {
 int mean_height(const job_record* job, const zone& z) {
   std::int64_t sum = 0, n = 0;
   for_each_box(&job->boxes, [&](const box& b) {
-    if (b.c == PICTURE || height_of(b) <= 4) return;
+    if (b.c == PICTURE || box_y_span(&b) <= 4) return;
     if (b.y0 < z.y || b.y1 > z.y + z.h || b.x0 < z.x || b.x1 > z.x + z.w) return;
-    sum += height_of(b) + 1;
+    sum += box_y_span(&b) + 1;
     n++;
   });
   return n ? static_cast<int>(sum / n) : 0;
@@ -182,7 +175,7 @@ bool find_band(const job_record* job, const zone& z, int Y, int d, band* out) {
   int m1 = 0;
   for_each_box(&job->boxes, [&](const box& b) {
     if (!z.holds(b) || !z.below(b, Y) || !typical(b, d)) return;
-    const int top = b.y0 - z.s(b);
+    const int top = b.y0 - z.shift_of(b);
     if (!any || top < m1) m1 = top;
     any = true;
   });
@@ -192,8 +185,8 @@ bool find_band(const job_record* job, const zone& z, int Y, int d, band* out) {
   const int cs = job->cs;
   for_each_box(&job->boxes, [&](const box& b) {
     if (!z.holds(b) || !z.below(b, Y)) return;
-    const int s = z.s(b);
-    if (height_of(b) < d && b.y0 >= Y && b.y1 < l.m1 + s + d / 4 && b.y0 < l.u + s) l.u = b.y0 - s;
+    const int s = z.shift_of(b);
+    if (box_y_span(&b) < d && b.y0 >= Y && b.y1 < l.m1 + s + d / 4 && b.y0 < l.u + s) l.u = b.y0 - s;
     const bool of_line = typical(b, d) && b.y0 >= l.m1 && b.y0 <= l.m1 + s + (7 * d) / 8 &&
                          b.y1 <= l.m1 + s + (5 * d) / 2 && b.y1 >= l.m1 + s + d / 2;
     if (!of_line) return;
@@ -209,8 +202,8 @@ bool find_band(const job_record* job, const zone& z, int Y, int d, band* out) {
   const int q = d / 4;
   for_each_box(&job->boxes, [&](const box& b) {
     if (!z.holds(b) || !z.below(b, Y)) return;
-    if (!(2 * height_of(b) > d && height_of(b) < 4 * d)) return;
-    const int s = z.s(b);
+    if (!(2 * box_y_span(&b) > d && box_y_span(&b) < 4 * d)) return;
+    const int s = z.shift_of(b);
     const int Y0 = b.y0 - s, Y1 = b.y1 - s;
     if (!(l.m1 - q <= Y0 && Y0 <= l.m2 + q && l.m3 - q <= Y1 && Y1 <= l.m4 + q)) return;
     const bool small_top = std::abs(Y0 - l.m2) < std::abs(Y0 - l.m1);
@@ -277,7 +270,7 @@ void warn_full_table() { std::fputs("Warning: lines>MAXlines\n", stderr); }
 void draw_table(pixmap* ppo, const text_line_table& t) {
   for (int i = 0; i < t.line_count; i++) {
     for (int x = t.x0[i]; x < t.x1[i]; x++) {
-      const int s = shift_at(x, t.dy, ppo->x);
+      const int s = skew_shift(x, t.dy, ppo->x);
       if (x % 8 == 4) put(ppo, x, t.m1[i] + s, KEEP_ALL, DEBUG_LINE_MARK);
       if (x % 4 == 2) put(ppo, x, t.m2[i] + s, KEEP_ALL, DEBUG_LINE_MARK);
       if (x % 2 == 1) put(ppo, x, t.m3[i] + s, KEEP_ALL, DEBUG_LINE_MARK);
@@ -296,15 +289,15 @@ int detect_rotation_angle(job_record* job) {
   if (found_flat_line(job, page)) return 0;
 
   const int width = page->x, height = page->y;
-  if (talks()) std::fputs("# detect longest line", stderr);
+  if (verbose_any()) std::fputs("# detect longest line", stderr);
   const best_row best = longest_line(job, width, height);
   const int my = best.count ? static_cast<int>(best.height_sum / best.count) : 0;
-  if (talks()) std::fprintf(stderr, " - at y=%d crosses=%3d my=%d", best.row, best.count, my);
+  if (verbose_any()) std::fprintf(stderr, " - at y=%d crosses=%3d my=%d", best.row, best.count, my);
   int count = best.count;
   int dy = 0;
   if (best.count >= MIN_CROSSES) dy = skew_from_row(job, width, best.row, my, &count);
   t.dy = dy;
-  if (talks()) std::fprintf(stderr, " - at crosses=%3d dy=%d\n", count, dy);
+  if (verbose_any()) std::fprintf(stderr, " - at crosses=%3d dy=%d\n", count, dy);
   mark_rotation_angle(page, best.row);
   return 0;
 }
@@ -315,22 +308,22 @@ int mark_rotation_angle(pixmap* page, int row) {
   if (!ppo->p) return 0;
   refresh_debug_copy(page, ppo);
   for (int x = 0; x < ppo->x; x++)
-    if ((x & 0x23) > 0x20) put(ppo, x, row + shift_at(x, JOB->lines.dy, ppo->x), KEEP_ALL, DEBUG_LINE_MARK);
+    if ((x & 0x23) > 0x20) put(ppo, x, row + skew_shift(x, JOB->lines.dy, ppo->x), KEEP_ALL, DEBUG_LINE_MARK);
   return 0;
 }
 
 int detect_text_lines(pixmap* page, int mode) {
-  const bool talk = talks();
-  if (talk) std::fputs("# scanning lines ", stderr);
+  const bool report = verbose_any();
+  if (report) std::fputs("# scanning lines ", stderr);
   if (mode & MODE_ZONING) {
-    if (talk) std::fputs("(zoning) ", stderr);
+    if (report) std::fputs("(zoning) ", stderr);
     detect_lines2(page, 0, 0, page->x, page->y, 0);
   } else {
     detect_lines1(page, 0, 0, page->x, page->y);
   }
   pixmap* ppo = &JOB->tmp.ppo;
   if ((JOB->verbose & VERBOSE_IMAGES) && ppo->p) draw_table(ppo, JOB->lines);
-  if (talk) std::fputs("\n", stderr);
+  if (report) std::fputs("\n", stderr);
   return 0;
 }
 
@@ -362,7 +355,7 @@ int detect_lines1(pixmap* page, int x, int y, int w, int h) {
       break;
     }
     const int f = trouble_flags(l);
-    if (f != 0 && talks()) report_trouble(l, i, d, f);
+    if (f != 0 && verbose_any()) report_trouble(l, i, d, f);
     repair(&l, f, d, lastm3, lastm4);
     t.m1[i] = l.m1;
     t.m2[i] = l.m2;
@@ -382,6 +375,6 @@ int detect_lines1(pixmap* page, int x, int y, int w, int h) {
     if (l.m4 > lastm4) lastm4 = l.m4;
   }
   t.line_count = i;
-  if (talks()) std::fprintf(stderr, " - lines= %d", i - 1);
+  if (verbose_any()) std::fprintf(stderr, " - lines= %d", i - 1);
   return 0;
 }

@@ -9,6 +9,7 @@
 #include "core/codes.h"
 #include "core/fatal.h"
 #include "core/job.h"
+#include "pipeline/box_range.h"
 #include "core/list.h"
 #include "engine/measures.h"
 
@@ -26,7 +27,6 @@ struct bounds {
 
 // The job's sums are int; a page that could push them past that keeps the
 // largest value instead of wrapping.
-int clamped(std::int64_t sum) { return sum > INT_MAX ? INT_MAX : static_cast<int>(sum); }
 
 [[noreturn]] void out_of_memory() {
   std::fputs("insufficient memory", stderr);
@@ -123,8 +123,8 @@ int scan_boxes(pixmap* page) {
       }
     }
   }
-  job->width_sum = clamped(width_sum);
-  job->height_sum = clamped(height_sum);
+  job->width_sum = saturated_sum(width_sum);
+  job->height_sum = saturated_sum(height_sum);
   if (job->numC != 0 && talk) std::fprintf(stderr, " %d\n", job->numC);
   return job->numC;
 }
