@@ -24,14 +24,14 @@ struct view : rule_view {
 // (the gap under the hook of ? or the bar of !); y1 when there is none.
 int first_blank_row(const view& v);
 
-// Each reads one sign, records it with setac and says whether it did.
-bool read_ampersand(const view& v);        // the ampersand with an open top right
-bool read_ampersand_loops(const view& v);  // the ampersand told by its crossings
-bool read_question(const view& v);
-bool read_exclamation(const view& v);
-bool read_asterisk_five(const view& v);
-bool read_asterisk_six(const view& v);
-bool read_at(const view& v);
-bool read_section(const view& v);
+// Each reads one sign and returns its verdict; the family records it.
+verdict read_ampersand(const view& v);        // the ampersand with an open top right
+verdict read_ampersand_loops(const view& v);  // the ampersand told by its crossings
+verdict read_question(const view& v);
+verdict read_exclamation(const view& v);
+verdict read_asterisk_five(const view& v);
+verdict read_asterisk_six(const view& v);
+verdict read_at(const view& v);
+verdict read_section(const view& v);
 
 }  // namespace ocr0p9_rules
