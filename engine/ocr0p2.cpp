@@ -85,33 +85,33 @@ verdict read_B(const view& v, int weight) {
   return {'B', weight};
 }
 
-// True for a b: a bowl low on a left stem.
-bool read_b(const view& v) {
+// A b: a bowl low on a left stem, or reject.
+verdict read_b(const view& v) {
   const int dx = v.dx, dy = v.dy_in_force, x0 = v.x0, x1 = v.x1, y0 = v.y0, y1 = v.y1;
 
   int y = y0;
   while (y < y1 && v.page_ink_in(x0, x0 + dx / 2, y, y)) y++;
-  if (y < y1 - dy / 32 - 1) return false;
+  if (y < y1 - dy / 32 - 1) return reject;
 
-  if (!v.page_ink_in(x0 + dx / 2, x0 + dx / 2, y1 - dy / 3, y1)) return false;
-  if (!v.page_ink_in(x1 - dx / 2, x1, y1 - dy / 3, y1 - dy / 3)) return false;
+  if (!v.page_ink_in(x0 + dx / 2, x0 + dx / 2, y1 - dy / 3, y1)) return reject;
+  if (!v.page_ink_in(x1 - dx / 2, x1, y1 - dy / 3, y1 - dy / 3)) return reject;
   // The upper right is empty.
-  if (v.page_ink_in(x1 - dx / 3, x1, y0, y0 + dy / 5)) return false;
-  if (v.page_ink_in(x1 - 4 * dx / 9, x1, y0 + dy / 5, y0 + dy / 5)) return false;
+  if (v.page_ink_in(x1 - dx / 3, x1, y0, y0 + dy / 5)) return reject;
+  if (v.page_ink_in(x1 - 4 * dx / 9, x1, y0 + dy / 5, y0 + dy / 5)) return reject;
 
   if (v.page_row_cross(y0 + dy / 4) > 1 && v.page_row_cross(y0 + dy / 4 - 1) > 1) {
-    if (dy <= 15) return false;
-    if (v.page_row_cross(y0 + dy / 5) > 1) return false;
+    if (dy <= 15) return reject;
+    if (v.page_row_cross(y0 + dy / 5) > 1) return reject;
   }
 
   // The lower half is mostly crossed twice.
   int two = 0, other = 0;
   for (int yy = dy / 2; yy < dy - dy / 8; yy++) (v.row_cross(yy) == 2 ? two : other)++;
-  if (two < 2 * other) return false;
+  if (two < 2 * other) return reject;
 
-  if (v.page_holes(x0, x1, y0 + dy / 4, y1) != 1) return false;
-  if (v.right_gap(dy - dy / 8 - 1) > v.right_gap(dy - 1)) return false;
-  return true;
+  if (v.page_holes(x0, x1, y0 + dy / 4, y1) != 1) return reject;
+  if (v.right_gap(dy - dy / 8 - 1) > v.right_gap(dy - 1)) return reject;
+  return {'b', 100};
 }
 
 // Right indents over rows walked from `from` while `more`, in steps of
@@ -333,10 +333,7 @@ charcode ocr0p2(box* b, pixmap* shape, int cs) {
     recorded(b, read_B(v, weight));
   }
 
-  if (dx > 3 && v.dy_in_force > 4 && read_b(v)) {
-    setac(b, 'b', 100);
-    return 'b';
-  }
+  if (dx > 3 && v.dy_in_force > 4 && recorded(b, read_b(v))) return 'b';
 
   weight = 100;
   if (dx > 2 && v.dy_in_force > 3) {

@@ -26,21 +26,21 @@ constexpr charcode SMALL_C_CEDILLA = 0xE7;
 constexpr charcode BULLET = 0x2022;
 constexpr charcode OMEGA = 0x3A9;
 
-// The rules read the box through the shared view (rules.h). A rule that
-// weighs its sign returns its verdict (a weight may be lowered down to 0 and
-// is still recorded); the others say yes or no to a fixed weight.
+// The rules read the box through the shared view (rules.h) and return
+// their sign's verdict (a weight may be lowered down to 0 and is still
+// recorded); the family records it.
 using view = rule_view;
 
 // The ligature ff: two stems joined by one crossbar, the arc of the second
 // f on top at the right, a foot at the bottom left, no hole below the top.
-bool ligature_ff(const view& v) {
+verdict ligature_ff(const view& v) {
   const int x0 = v.x0, x1 = v.x1, y0 = v.y0, y1 = v.y1, dx = v.dx, dy = v.dy;
 
-  if (!(v.row_cross(dy / 4) == 2 || v.row_cross(dy * 3 / 16) == 2)) return false;
-  if (!(v.row_cross(dy * 3 / 4) == 2 || v.row_cross(dy * 3 / 4 + 1) == 2)) return false;
-  if (v.left_gap(dy / 8) + v.right_gap(dy / 8) > dx / 2) return false;
+  if (!(v.row_cross(dy / 4) == 2 || v.row_cross(dy * 3 / 16) == 2)) return reject;
+  if (!(v.row_cross(dy * 3 / 4) == 2 || v.row_cross(dy * 3 / 4 + 1) == 2)) return reject;
+  if (v.left_gap(dy / 8) + v.right_gap(dy / 8) > dx / 2) return reject;
   for (int y = y0 + dy / 10; y < y1 - dy / 10; y++)
-    if (v.page_left_gap(y) + v.page_right_gap(y) > dx * 10 / 16) return false;
+    if (v.page_left_gap(y) + v.page_right_gap(y) > dx * 10 / 16) return reject;
 
   // The gap between the stems at the bottom, followed up and, where it
   // ends, to the right and up again.
@@ -52,12 +52,12 @@ bool ligature_ff(const view& v) {
     const int u = v.paper_run(x, dy - t, dx, RIGHT);
     gap = u > 1 && t + v.paper_run(x + u - 1, dy - t, dy, UP) > dy * 3 / 8;
   }
-  if (!gap) return false;
+  if (!gap) return reject;
 
   const int yf = y1 - dy / 8;
   const int sb = v.page_left_gap(yf) + v.page_right_gap(yf);
   for (int y = dy / 4; y < dy - dy / 4 - 1; y++)
-    if (v.left_gap(y) + v.right_gap(y) - sb > dx / 5) return false;
+    if (v.left_gap(y) + v.right_gap(y) - sb > dx / 5) return reject;
 
   // The crossbar: the longest ink run met first from the left.
   int w = 0, yw = y0 + dy / 4;
@@ -65,50 +65,51 @@ bool ligature_ff(const view& v) {
     const int run = v.page_ink_run(x0 + v.page_left_gap(y), y, dx, RIGHT);
     if (run > w) w = run, yw = y;
   }
-  if (w <= dx / 2) return false;
+  if (w <= dx / 2) return reject;
   const int r = yw - y0;
-  if (!(v.row_cross(r) == 1 || v.row_cross(r + 1) == 1)) return false;
+  if (!(v.row_cross(r) == 1 || v.row_cross(r + 1) == 1)) return reject;
   for (int y = r; y < dy - dy / 4; y++)
-    if (v.row_cross(y) > 2 && v.row_cross(y + 1) > 2) return false;
+    if (v.row_cross(y) > 2 && v.row_cross(y + 1) > 2) return reject;
 
   for (int x = x0 + dx / 2; x <= x1 - dx / 4; x++)
-    if (v.page_ink_in(x, x, y0, y0 + dy / 4) != 1) return false;
+    if (v.page_ink_in(x, x, y0, y0 + dy / 4) != 1) return reject;
   bool foot_gap = false, one_stroke = false;
   for (int x = x0 + dx / 4; x <= x1 - dx / 4; x++) {
     foot_gap = foot_gap || v.page_ink_in(x, x, y1 - dy / 4, y1) == 0;
     one_stroke = one_stroke || v.page_cross(x, x, y0 + dy / 8, y1 - dy / 8) == 1;
   }
-  if (!foot_gap || !one_stroke) return false;
+  if (!foot_gap || !one_stroke) return reject;
   bool two_on_top = false, two_below = false;
   for (int y = y0; y <= y0 + dy / 4; y++) two_on_top = two_on_top || v.page_cross(x0, x1, y, y) == 2;
   for (int y = y1 - dy / 4; y <= y1; y++) two_below = two_below || v.page_cross(x0, x1, y, y) == 2;
-  if (!two_on_top || !two_below) return false;
-  if (v.page_ink_in(x1 - dx / 8, x1, y0, y0 + dy / 8) != 1) return false;
-  if (v.page_ink_in(x0, x0 + dx / 8, y1 - dy / 8, y1) != 1) return false;
+  if (!two_on_top || !two_below) return reject;
+  if (v.page_ink_in(x1 - dx / 8, x1, y0, y0 + dy / 8) != 1) return reject;
+  if (v.page_ink_in(x0, x0 + dx / 8, y1 - dy / 8, y1) != 1) return reject;
 
   // The right edge runs straight down from a quarter to three quarters.
   const int a = v.right_gap(dy / 4);
-  if (a > dx / 2) return false;
+  if (a > dx / 2) return reject;
   const int b = v.right_gap(dy / 2);
-  if (b < a - dx / 4 || b > a + dx / 8) return false;
+  if (b < a - dx / 4 || b > a + dx / 8) return reject;
   const int c = v.right_gap(dy - dy / 4 - 1);
-  if (c < b - dx / 4 || c > b + dx / 8) return false;
-  if (std::abs(a + c - 2 * b) > dx / 16 + 1) return false;
+  if (c < b - dx / 4 || c > b + dx / 8) return reject;
+  if (std::abs(a + c - 2 * b) > dx / 16 + 1) return reject;
 
-  return v.page_holes(x0, x1, y0 + dy / 4, y1) == 0;
+  if (!(v.page_holes(x0, x1, y0 + dy / 4, y1) == 0)) return reject;
+  return {LIGATURE_FF, 98};
 }
 
 // The letter ae: the bowl of an a on the left, the eye of an e on the right.
-bool small_ae(const view& v) {
+verdict small_ae(const view& v) {
   const int x0 = v.x0, x1 = v.x1, y0 = v.y0, y1 = v.y1, dx = v.dx, dy = v.dy;
   const int y316 = dy * 3 / 16;
 
   if (!(v.cross(dx / 4, dx - 1, y316, y316) == 2 || v.cross(dx - dx / 4 - 1, dx - 1, y316, y316) == 1))
-    return false;
-  if (v.row_cross(dy * 3 / 4) <= 1) return false;
-  if (v.cross(0, dx - 1, 0, dy - 1) <= 2 || v.cross(dx - 1, 0, 0, dy - 1) <= 2) return false;
-  if (!(v.row_cross(dy / 16) > 1 || v.row_cross(dy / 16 + 1) > 1)) return false;
-  if (v.row_cross(dy - dy / 16 - 1) <= 1) return false;
+    return reject;
+  if (v.row_cross(dy * 3 / 4) <= 1) return reject;
+  if (v.cross(0, dx - 1, 0, dy - 1) <= 2 || v.cross(dx - 1, 0, 0, dy - 1) <= 2) return reject;
+  if (!(v.row_cross(dy / 16) > 1 || v.row_cross(dy / 16 + 1) > 1)) return reject;
+  if (v.row_cross(dy - dy / 16 - 1) <= 1) return reject;
 
   int ml = 0, mr = 0, mi = 0;
   for (int y = dy / 4; y < dy * 3 / 4; y++) {
@@ -116,40 +117,41 @@ bool small_ae(const view& v) {
     mr = std::max(mr, v.right_gap(y));
     mi = std::max(mi, v.last_stroke(y));
   }
-  if (ml < dx / 4 || ml > dx * 3 / 4) return false;
-  if (mr < dx / 4 || mr > dx * 3 / 4) return false;
-  if (mi < dx / 4) return false;
+  if (ml < dx / 4 || ml > dx * 3 / 4) return reject;
+  if (mr < dx / 4 || mr > dx * 3 / 4) return reject;
+  if (mi < dx / 4) return reject;
 
-  if (v.page_holes(x0, x0 + dx * 3 / 4, y0 + dy / 4, y1) != 1) return false;
-  return v.page_holes(x0 + dx / 2 - 1, x1, y0, y1 - dy / 4) == 1;
+  if (v.page_holes(x0, x0 + dx * 3 / 4, y0 + dy / 4, y1) != 1) return reject;
+  if (!(v.page_holes(x0 + dx / 2 - 1, x1, y0, y1 - dy / 4) == 1)) return reject;
+  return {SMALL_AE, 98};
 }
 
 // The letter AE: the slanted stroke of an A on the left, the bars of an E
 // on the right, one hole in the A part.
-bool capital_ae(const view& v) {
+verdict capital_ae(const view& v) {
   const int x0 = v.x0, x1 = v.x1, y0 = v.y0, y1 = v.y1, dx = v.dx, dy = v.dy;
 
-  if (v.row_cross(dy * 3 / 16) <= 1 || v.row_cross(dy * 3 / 4) <= 1) return false;
-  if (v.cross(0, dx - 1, 0, dy - 1) <= 2) return false;
-  if (!(v.row_cross(dy / 16) == 1 || v.row_cross(dy / 32) == 1 || v.row_cross(0) == 1)) return false;
+  if (v.row_cross(dy * 3 / 16) <= 1 || v.row_cross(dy * 3 / 4) <= 1) return reject;
+  if (v.cross(0, dx - 1, 0, dy - 1) <= 2) return reject;
+  if (!(v.row_cross(dy / 16) == 1 || v.row_cross(dy / 32) == 1 || v.row_cross(0) == 1)) return reject;
 
   // The top bar of the E part.
   const int e = std::min(v.right_gap(0), v.right_gap(1));
-  if (e > dx / 8) return false;
+  if (e > dx / 8) return reject;
   const int f = std::max(v.ink_run(dx - e - 1, 0, dx, LEFT), v.ink_run(dx - e - 1, 1, dx, LEFT));
-  if (f < dx / 4) return false;
+  if (f < dx / 4) return reject;
 
   // The left edge moves no further right going down; both sides carry a
   // stroke of a quarter width somewhere.
   int before = dx, wl = 0, wr = 0;
   for (int y = dy / 4; y < dy * 3 / 4; y++) {
     const int a = v.left_gap(y);
-    if (a > before) return false;
+    if (a > before) return reject;
     before = a;
     wl = std::max(wl, v.ink_run(a, y, dx, RIGHT));
     wr = std::max(wr, v.last_stroke(y));
   }
-  if (wl < dx / 4 - 1 || wr < dx / 4 - 1) return false;
+  if (wl < dx / 4 - 1 || wr < dx / 4 - 1) return reject;
 
   // The top and bottom bars.
   int wt = 0, wb = 0;
@@ -157,7 +159,7 @@ bool capital_ae(const view& v) {
     wt = std::max(wt, v.last_stroke(k));
     wb = std::max(wb, v.last_stroke(dy - 1 - k));
   }
-  if (wt <= dx / 4 || wb <= dx / 4) return false;
+  if (wt <= dx / 4 || wb <= dx / 4) return reject;
 
   // The middle bar of the E part: a column of three strokes, one in the
   // top quarter and one in the bottom quarter, free of ink to its right.
@@ -166,45 +168,47 @@ bool capital_ae(const view& v) {
   for (int x = xr; x > dx / 2 && !middle; x--)
     middle = v.column_cross(x) == 3 && v.cross(x, x, 0, dy / 4) == 1 &&
              v.cross(x - 1, xr, dy * 3 / 4, dy * 3 / 4) == 0 && v.cross(x, x, dy * 3 / 4, dy - 1) == 1;
-  if (!middle) return false;
+  if (!middle) return reject;
 
-  if (v.page_holes(x0, x0 + dx * 3 / 4, y0, y1 - dy / 4) != 1) return false;
-  return v.page_holes(x0, x1, y0, y1) == 1;
+  if (v.page_holes(x0, x0 + dx * 3 / 4, y0, y1 - dy / 4) != 1) return reject;
+  if (!(v.page_holes(x0, x1, y0, y1) == 1)) return reject;
+  return {CAPITAL_AE, 98};
 }
 
 // O with stroke: a ring cut by a stroke from the top right corner to the
 // bottom left corner, two holes.
-bool o_stroke(const view& v) {
+verdict o_stroke(const view& v) {
   const int x0 = v.x0, x1 = v.x1, y0 = v.y0, y1 = v.y1, dx = v.dx, dy = v.dy;
   const int mid = dy / 2;
 
-  if (v.row_cross(mid) != 3 || v.column_cross(dx / 2) != 3) return false;
-  if (v.right_gap(dy * 3 / 8) > dx / 8) return false;
-  if (v.left_gap(dy * 5 / 8) > dx / 8) return false;
-  if (v.row_cross(0) > 2 || v.cross(dx / 4, dx - 1, 0, 0) > 2) return false;
-  if (v.row_cross(dy - 1) > 2 || v.cross(0, dx * 3 / 4, dy - 1, dy - 1) > 2) return false;
-  if (v.column_cross(0) > 2 || v.column_cross(dx - 1) > 2) return false;
-  if (v.cross(0, 0, dy / 4, dy - 1) > 2 || v.cross(dx - 1, dx - 1, 0, dy * 3 / 4) > 2) return false;
+  if (v.row_cross(mid) != 3 || v.column_cross(dx / 2) != 3) return reject;
+  if (v.right_gap(dy * 3 / 8) > dx / 8) return reject;
+  if (v.left_gap(dy * 5 / 8) > dx / 8) return reject;
+  if (v.row_cross(0) > 2 || v.cross(dx / 4, dx - 1, 0, 0) > 2) return reject;
+  if (v.row_cross(dy - 1) > 2 || v.cross(0, dx * 3 / 4, dy - 1, dy - 1) > 2) return reject;
+  if (v.column_cross(0) > 2 || v.column_cross(dx - 1) > 2) return reject;
+  if (v.cross(0, 0, dy / 4, dy - 1) > 2 || v.cross(dx - 1, dx - 1, 0, dy * 3 / 4) > 2) return reject;
 
   // The stroke's ends on the top and the bottom row.
   const int a = v.right_gap(0);
-  if (a > dx / 8) return false;
+  if (a > dx / 8) return reject;
   const int b = a + v.ink_run(dx - a - 1, 0, dx, LEFT);
-  if (b > dx / 3) return false;
+  if (b > dx / 3) return reject;
   const int xs = dx - b - 1;
   const int c = v.left_gap(dy - 1);
-  if (c > dx / 8) return false;
+  if (c > dx / 8) return reject;
 
   // Ink close right of the line between the ends on every inner row.
   for (int y = 1; y < dy - 1; y++) {
     const int x = std::max(0, xs + (c - xs) * y / dy - dx / 8);
-    if (v.paper_run(x, y, dx, RIGHT) > dx * 3 / 16) return false;
+    if (v.paper_run(x, y, dx, RIGHT) > dx * 3 / 16) return reject;
   }
 
-  if (v.cross(0, dx / 4, mid, mid) != 1) return false;
-  if (v.cross(dx - dx / 4 - 1, dx - 1, mid, mid) != 1) return false;
-  if (v.cross(dx / 4, dx - dx / 4 - 1, mid, mid) != 1) return false;
-  return v.page_holes(x0, x1, y0, y1) == 2;
+  if (v.cross(0, dx / 4, mid, mid) != 1) return reject;
+  if (v.cross(dx - dx / 4 - 1, dx - 1, mid, mid) != 1) return reject;
+  if (v.cross(dx / 4, dx - dx / 4 - 1, mid, mid) != 1) return reject;
+  if (!(v.page_holes(x0, x1, y0, y1) == 2)) return reject;
+  return {v.high && 2 * v.y0 < v.m1 + v.m2 ? CAPITAL_O_STROKE : SMALL_O_STROKE, 99};
 }
 
 // The cent sign: a c open on the right, cut by a stroke from the top right
@@ -248,51 +252,53 @@ verdict cent(const view& v) {
 }
 
 // The euro sign: a C with two bars, open on the right, no hole.
-bool euro(const view& v) {
+verdict euro(const view& v) {
   const int x0 = v.x0, x1 = v.x1, y0 = v.y0, y1 = v.y1, dx = v.dx, dy = v.dy;
 
-  if (v.column_cross(dx / 2) != 4) return false;
-  if (v.row_cross(0) != 1 || v.row_cross(dy - 1) != 1 || v.row_cross(dy / 2) != 1) return false;
+  if (v.column_cross(dx / 2) != 4) return reject;
+  if (v.row_cross(0) != 1 || v.row_cross(dy - 1) != 1 || v.row_cross(dy / 2) != 1) return reject;
 
   int w = 0;
   bool open = false;
   for (int y = dy / 4; y < dy - dy / 4 - 1; y++) {
     const int a = v.left_gap(y);
-    if (a > dx / 4) return false;
+    if (a > dx / 4) return reject;
     w = std::max(w, v.ink_run(a, y, dx, RIGHT));
     open = open || v.right_gap(y) > dx / 2;
   }
-  if (w < dx / 2 || !open) return false;
-  return v.page_holes(x0, x1, y0, y1) == 0;
+  if (w < dx / 2 || !open) return reject;
+  if (!(v.page_holes(x0, x1, y0, y1) == 0)) return reject;
+  return {EURO, 98};
 }
 
 // C with cedilla (run only for a box reaching below the base line): a C
 // touching its left edge, open on the right, a tail under the middle.
-bool c_cedilla(const view& v) {
+verdict c_cedilla(const view& v) {
   const int x0 = v.x0, x1 = v.x1, y0 = v.y0, y1 = v.y1, dx = v.dx, dy = v.dy;
 
-  if (v.row_cross(dy * 3 / 16) > 2) return false;
-  if (v.cross(0, dx - 1, 0, dy - 1) <= 1) return false;
-  if (v.row_cross(dy / 16) > 2) return false;
+  if (v.row_cross(dy * 3 / 16) > 2) return reject;
+  if (v.cross(0, dx - 1, 0, dy - 1) <= 1) return reject;
+  if (v.row_cross(dy / 16) > 2) return reject;
 
   int nearest = dx;
   for (int y = dy / 4; y < dy * 3 / 4; y++) nearest = std::min(nearest, v.left_gap(y));
-  if (nearest > 0) return false;
+  if (nearest > 0) return reject;
   int widest = 0;
   for (int y = dy / 4; y < dy * 5 / 8; y++) widest = std::max(widest, v.right_gap(y));
-  if (widest < dx / 2) return false;
+  if (widest < dx / 2) return reject;
 
   // Down the middle column: a thin top stroke, then a long opening.
   const int a = v.paper_run(dx / 2, 0, dy, DOWN);
   const int b = v.ink_run(dx / 2, a, dy, DOWN);
-  if (a + b > dy / 4) return false;
-  if (v.paper_run(dx / 2, a + b, dy, DOWN) < dy / 2) return false;
+  if (a + b > dy / 4) return reject;
+  if (v.paper_run(dx / 2, a + b, dy, DOWN) < dy / 2) return reject;
 
   const int yc = dy - dy / 8 - 1;
   const int r = v.right_gap(yc);
-  if (r < dx / 4 || 4 * r > 3 * dx) return false;
-  if (v.paper_run(dx - r / 2 - 1, yc, dy, UP) > dy / 2) return false;
-  return v.page_holes(x0, x1, y0, y1) == 0;
+  if (r < dx / 4 || 4 * r > 3 * dx) return reject;
+  if (v.paper_run(dx - r / 2 - 1, yc, dy, UP) > dy / 2) return reject;
+  if (!(v.page_holes(x0, x1, y0, y1) == 0)) return reject;
+  return {v.high ? CAPITAL_C_CEDILLA : SMALL_C_CEDILLA, 98};
 }
 
 // The number sign: two strokes on the rows, a full bar in the upper half,
@@ -323,8 +329,19 @@ verdict number_sign(const view& v) {
   return {'#', v.low ? 96 : 99};
 }
 
-// 1 when the whole box is ink.
+// The whole box is ink.
 bool solid(const view& v) { return !v.page_has_paper(v.x0, v.x1, v.y0, v.y1); }
+
+// A solid box wider than half its height is a bullet, one more than four
+// times as high as wide (reaching the capital top) a bar.
+verdict bullet(const view& v) {
+  if (!(2 * v.dx > v.dy && solid(v))) return reject;
+  return {BULLET, v.low && !v.high ? 76 : 96};
+}
+verdict bar(const view& v) {
+  if (!(v.high && 4 * v.dx < v.dy && solid(v))) return reject;
+  return {'|', 90};
+}
 
 // The percent sign: two rings and a slash, read on the page, the lower
 // ring reaching up to a quarter width right of the box. Its verdict.
@@ -413,19 +430,16 @@ charcode ocr0px(box* b, pixmap* shape, int cs) {
   const int dx = v.dx, dy = v.dy;
   charcode code = NOT_RECOGNIZED;
 
-  if (dx > 4 && dy > 6 && ligature_ff(v)) setac(b, LIGATURE_FF, 98);
-  if (dx > 4 && dy > 6 && small_ae(v)) setac(b, SMALL_AE, 98);
-  if (dx > 5 && dy > 6 && capital_ae(v)) setac(b, CAPITAL_AE, 98);
-  if (dx > 4 && dy > 4 && o_stroke(v)) {
-    const bool capital = v.high && 2 * v.y0 < v.m1 + v.m2;
-    setac(b, capital ? CAPITAL_O_STROKE : SMALL_O_STROKE, 99);
-  }
+  if (dx > 4 && dy > 6) recorded(b, ligature_ff(v));
+  if (dx > 4 && dy > 6) recorded(b, small_ae(v));
+  if (dx > 5 && dy > 6) recorded(b, capital_ae(v));
+  if (dx > 4 && dy > 4) recorded(b, o_stroke(v));
   if (dx > 4 && dy > 4) recorded(b, cent(v));
-  if (dx > 4 && dy > 6 && euro(v)) setac(b, EURO, 98);
-  if (v.low && dx > 3 && dy > 6 && c_cedilla(v)) setac(b, v.high ? CAPITAL_C_CEDILLA : SMALL_C_CEDILLA, 98);
+  if (dx > 4 && dy > 6) recorded(b, euro(v));
+  if (v.low && dx > 3 && dy > 6) recorded(b, c_cedilla(v));
   if (dx > 4 && dy > 4) recorded(b, number_sign(v));
-  if (dx > 4 && dy > 4 && 2 * dx > dy && solid(v)) setac(b, BULLET, v.low && !v.high ? 76 : 96);
-  if (v.high && dy > 4 && 4 * dx < dy && solid(v)) setac(b, '|', 90);
+  if (dx > 4 && dy > 4) recorded(b, bullet(v));
+  if (dy > 4) recorded(b, bar(v));
   if (dx > 5 && dy > 7 && recorded_sure(b, percent(v))) return '%';
   if (dx > 7 && dy > 7 && recorded(b, omega(v))) code = OMEGA;
   return code;
