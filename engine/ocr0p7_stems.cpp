@@ -122,50 +122,50 @@ int middle_offset(const rule_view& v) {
   return v.paper_run(0, v.dy / 2, v.dx, RIGHT) - v.paper_run(v.dx - 1, v.dy / 2, v.dx, LEFT);
 }
 
-// The letter i; true when the family ends with it.
-bool block_i(const rule_view& v) {
+// A tall plain i, sure enough to end the family.
+verdict read_plain_i(const rule_view& v) {
+  if (v.dy > 3 * v.dx && v.m2 != 0 && plain_i(v)) return {'i', 100};
+  return reject;
+}
+
+// The letter i as a dotted stem.
+verdict read_dotted_i(const rule_view& v) {
   const int x0 = v.x0, y1 = v.y1, dx = v.dx, dy = v.dy;
   int weight = 100;
 
-  if (dy > 3 * dx && v.m2 != 0 && plain_i(v)) {
-    setac(v.b, 'i', 100);
-    return true;
-  }
-
   dotted_stem s{};
-  if (!find_dotted_stem(v, s)) return false;
+  if (!find_dotted_stem(v, s)) return reject;
   const int ym = stem_middle(v, s);
-  if (v.row_cross(ym) != 1) return false;
-  if (!stem_profile(v, s)) return false;
+  if (v.row_cross(ym) != 1) return reject;
+  if (!stem_profile(v, s)) return reject;
 
   if (flat_top_over(v)) weight = 97;
-  if (v.low && middle_offset(v) > dx / 8) return false;
+  if (v.low && middle_offset(v) > dx / 8) return reject;
   if (3 * s.yd > v.m1 + 2 * v.m2) lower_weight(weight, 80);
   if (v.right_gap((3 * dy) / 4) > dx / 2 && v.right_gap(dy - 1) < dx / 4)
-    return false;
+    return reject;
   if (dx > 5 && v.page_cross(x0 + dx / 2, x0 + dx / 2, s.yd, y1) > 2) lower_weight(weight, 95);
-  setac(v.b, 'i', weight);
-  return false;
+  return {'i', weight};
 }
 
 // The letter j: the dotted stem of an i whose middle may cross twice.
-void block_j(const rule_view& v) {
+verdict read_j(const rule_view& v) {
   const int dx = v.dx, dy = v.dy;
   int weight = 100;
 
   dotted_stem s{};
-  if (!find_dotted_stem(v, s)) return;
-  if (v.row_cross(stem_middle(v, s)) > 2) return;
-  if (!stem_profile(v, s)) return;
+  if (!find_dotted_stem(v, s)) return reject;
+  if (v.row_cross(stem_middle(v, s)) > 2) return reject;
+  if (!stem_profile(v, s)) return reject;
 
   if (flat_top_over(v)) weight = 97;
   if (v.left_gap(dy - 1) - v.left_gap(dy - 3) > dx / 16 + 1)
     lower_weight(weight, 96);
-  if (v.low && middle_offset(v) <= dx / 8) return;
+  if (v.low && middle_offset(v) <= dx / 8) return reject;
   if (3 * s.yd > v.m1 + 2 * v.m2) lower_weight(weight, 80);
   if (!v.low) lower_weight(weight, 96);
   if (v.b->dots != 1) lower_weight(weight, 98);
-  setac(v.b, 'j', weight);
+  return {'j', weight};
 }
 
 // Left gap and ink run of a shape row.
@@ -187,29 +187,29 @@ int ink_either(const rule_view& v, int x, int y, int y2, int dir) {
 }
 
 // The letter I: one straight stroke of even width, plain or with serifs.
-void block_I(const rule_view& v, charcode& code) {
+verdict read_I(const rule_view& v) {
   const int x0 = v.x0, x1 = v.x1, y0 = v.y0, y1 = v.y1, dx = v.dx, dy = v.dy;
   int weight = 100;
 
-  if (v.left_gap((7 * dy) / 8) > dx / 8 + v.left_gap(dy / 2)) return;
+  if (v.left_gap((7 * dy) / 8) > dx / 8 + v.left_gap(dy / 2)) return reject;
   for (int y = dy / 16; y < dy - dy / 16 - 1; y++)
-    if (v.row_cross(y) != 1 && v.row_cross(y + dy / 16) != 1) return;
+    if (v.row_cross(y) != 1 && v.row_cross(y + dy / 16) != 1) return reject;
 
   const int wm = first_run(v, dy / 2).width;
   const int width_tol = dx / 8 + 1;
   for (int y = dy / 4; y < (3 * dy) / 4; y++)
-    if (std::abs(first_run(v, y).width - wm) > width_tol) return;
+    if (std::abs(first_run(v, y).width - wm) > width_tol) return reject;
   int wtop = 0, wbot = 0;
   for (int y = 0; y < dy / 4; y++) wtop = std::max(wtop, first_run(v, y).width);
   for (int y = (3 * dy) / 4; y <= dy - 1; y++) wbot = std::max(wbot, first_run(v, y).width);
-  if (std::abs(wbot - wtop) > width_tol) return;
-  if (wtop + 1 < wm && !v.high) return;
+  if (std::abs(wbot - wtop) > width_tol) return reject;
+  if (wtop + 1 < wm && !v.high) return reject;
 
   // The straight line between the stroke's centres near both ends.
   const int r1 = dy / 8, r2 = dy - dy / 8 - 1;
   int c1 = run_centre(v, r1);
   int c2 = std::max(run_centre(v, r2), run_centre(v, r2 - 1));
-  if (get_line2(c1, r1, c2, r2, v.shape, v.cs, 100) <= 94) return;
+  if (get_line2(c1, r1, c2, r2, v.shape, v.cs, 100) <= 94) return reject;
 
   // Both halves of the stroke equally wide near both ends.
   const int d = (c1 - c2 + 4) / 8;
@@ -218,32 +218,32 @@ void block_I(const rule_view& v, charcode& code) {
   const int n = dy / 8, tol = dx / 8 + 1;
   const int left1 = ink_either(v, c1, n, n + 1, LEFT);
   const int right1 = ink_either(v, c1, n, n + 1, RIGHT);
-  if (std::abs(left1 - right1) > tol) return;
+  if (std::abs(left1 - right1) > tol) return reject;
   const int left2 = ink_either(v, c2, dy - n - 1, dy - n - 2, LEFT);
-  if (std::abs(left1 - left2) > tol) return;
+  if (std::abs(left1 - left2) > tol) return reject;
   const int right2 = ink_either(v, c2, dy - n - 1, dy - n - 2, RIGHT);
-  if (std::abs(left1 - right2) > tol) return;
+  if (std::abs(left1 - right2) > tol) return reject;
 
   if (dy > 15 && v.right_gap(dy / 16) > v.right_gap(dy / 4) + dx / 32 + 1)
-    return;
+    return reject;
   int split_rows = 0;
   for (int y = dy / 16; y < (15 * dy) / 16; y++)
     if (v.row_cross(y) != 1) split_rows++;
-  if (split_rows > 1) return;
+  if (split_rows > 1) return reject;
 
   if (!v.high) {
     if (v.ink_in(dx / 4, dx / 4, 0, dy / 4) == 1 && v.ink_in(dx / 4, dx / 4, dy / 2, dy - 1) == 0)
-      return;
+      return reject;
     if (v.left_gap(dy / 4) > dx / 4 && v.right_gap(dy / 4) <= dx / 4 &&
         v.top_gap(1) <= dy / 4)
-      return;
+      return reject;
   }
 
   // A solid bar: no paper in the right column, the top or the bottom row,
   // and no ink in the left column between them.
   if (!v.page_has_paper(x1, x1, y0, y1) && !v.page_has_paper(x0, x1, y0, y0) &&
       !v.page_has_paper(x0, x1, y1, y1) && v.page_ink_in(x0, x0, y0 + 1, y1 - 1) != 1)
-    return;
+    return reject;
 
   // Both ends bent the same way.
   const int a = v.left_gap(dy / 2);
@@ -251,18 +251,18 @@ void block_I(const rule_view& v, charcode& code) {
   if (v.left_gap((7 * dy) / 8) > a + dx / 8 && v.left_gap(dy / 8) > a + dx / 8 &&
       v.right_gap((7 * dy) / 8) < b - dx / 8 &&
       v.right_gap(dy / 8) < b - dx / 8)
-    return;
+    return reject;
   if (v.left_gap((7 * dy) / 8) < a - dx / 8 && v.left_gap(dy / 8) < a - dx / 8 &&
       v.right_gap((7 * dy) / 8) > b + dx / 8 &&
       v.right_gap(dy / 8) > b + dx / 8)
-    return;
+    return reject;
 
-  if (v.left_gap(dy / 8) + v.right_gap((7 * dy) / 8) - dx > dx / 4) return;
+  if (v.left_gap(dy / 8) + v.right_gap((7 * dy) / 8) - dx > dx / 4) return reject;
   if (v.left_gap(0) > dx / 2 && v.left_gap(dy / 8) > dx / 2 &&
       v.right_gap(dy - 1) > dx / 2 && v.right_gap(dy - dy / 8 - 1) > dx / 2)
     weight = 98;
   if (v.m2 != 0 && 3 * y0 > v.m1 + 2 * v.m2 && v.page_ink_in(x0 + dx / 8, x1 - dx / 8, v.m1, (v.m1 + v.m2) / 2) == 1)
-    return;
+    return reject;
 
   const int r = v.right_gap(dy / 4);
   const int l = v.left_gap(dy - dy / 4 - 1);
@@ -277,8 +277,7 @@ void block_I(const rule_view& v, charcode& code) {
   if (!v.page_has_paper(x0, x1, y0, y1)) lower_weight(weight, 99);
   if (v.low) lower_weight(weight, 96);
   if (v.m3 != 0 && 2 * y1 <= v.m2 + v.m3) lower_weight(weight, 96);
-  setac(v.b, 'I', weight);
-  if (weight > 98) code = 'I';
+  return {'I', weight};
 }
 
 // The letter J: a stroke standing right of centre in its upper part with a
@@ -365,9 +364,15 @@ charcode block_J(const rule_view& v, charcode code) {
 
 charcode ocr0p7_stems(const rule_view& v, charcode code) {
   if (v.dy <= 4) return code;
-  if (v.dx > 0 && block_i(v)) return 'i';
-  if (v.dx > 0) block_j(v);
-  if (v.dy > v.dx && 5 * v.dy > 4 * (v.m3 - v.m2) && v.b->dots != 1) block_I(v, code);
+  if (v.dx > 0) {
+    if (recorded(v.b, read_plain_i(v))) return 'i';
+    recorded(v.b, read_dotted_i(v));
+    recorded(v.b, read_j(v));
+  }
+  if (v.dy > v.dx && 5 * v.dy > 4 * (v.m3 - v.m2) && v.b->dots != 1) {
+    const verdict I = read_I(v);
+    if (recorded(v.b, I) && I.weight > 98) code = 'I';
+  }
   if (!(v.dy >= v.dx && v.dx > 2)) return code;
   return block_J(v, code);
 }
