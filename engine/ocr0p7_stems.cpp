@@ -187,6 +187,61 @@ int ink_either(const rule_view& v, int x, int y, int y2, int dir) {
 }
 
 // The letter I: one straight stroke of even width, plain or with serifs.
+// The stroke's first run keeps its middle width over the middle half, and
+// its widest runs at the top and the bottom quarter match.
+bool even_width(const rule_view& v) {
+  const int dx = v.dx, dy = v.dy;
+  const int wm = first_run(v, dy / 2).width;
+  const int width_tol = dx / 8 + 1;
+  for (int y = dy / 4; y < (3 * dy) / 4; y++)
+    if (std::abs(first_run(v, y).width - wm) > width_tol) return false;
+  int wtop = 0, wbot = 0;
+  for (int y = 0; y < dy / 4; y++) wtop = std::max(wtop, first_run(v, y).width);
+  for (int y = (3 * dy) / 4; y <= dy - 1; y++) wbot = std::max(wbot, first_run(v, y).width);
+  if (std::abs(wbot - wtop) > width_tol) return false;
+  return !(wtop + 1 < wm && !v.high);
+}
+
+// The straight line between the stroke's centres near both ends is ink, and
+// both halves of the stroke are equally wide near both ends.
+bool straight_and_symmetric(const rule_view& v) {
+  const int dx = v.dx, dy = v.dy;
+  const int r1 = dy / 8, r2 = dy - dy / 8 - 1;
+  int c1 = run_centre(v, r1);
+  int c2 = std::max(run_centre(v, r2), run_centre(v, r2 - 1));
+  if (get_line2(c1, r1, c2, r2, v.shape, v.cs, 100) <= 94) return false;
+
+  const int d = (c1 - c2 + 4) / 8;
+  c1 = c1 + d;
+  c2 = c2 - d;
+  const int n = dy / 8, tol = dx / 8 + 1;
+  const int left1 = ink_either(v, c1, n, n + 1, LEFT);
+  const int right1 = ink_either(v, c1, n, n + 1, RIGHT);
+  if (std::abs(left1 - right1) > tol) return false;
+  const int left2 = ink_either(v, c2, dy - n - 1, dy - n - 2, LEFT);
+  if (std::abs(left1 - left2) > tol) return false;
+  const int right2 = ink_either(v, c2, dy - n - 1, dy - n - 2, RIGHT);
+  return std::abs(left1 - right2) <= tol;
+}
+
+// A solid bar: no paper in the right column, the top or the bottom row,
+// and no ink in the left column between them.
+bool solid_bar(const rule_view& v) {
+  const int x0 = v.x0, x1 = v.x1, y0 = v.y0, y1 = v.y1;
+  return !v.page_has_paper(x1, x1, y0, y1) && !v.page_has_paper(x0, x1, y0, y0) &&
+         !v.page_has_paper(x0, x1, y1, y1) && v.page_ink_in(x0, x0, y0 + 1, y1 - 1) != 1;
+}
+
+// Serifs: ink a quarter into the upper right and the lower left gap.
+bool has_serifs(const rule_view& v) {
+  const int x0 = v.x0, x1 = v.x1, y0 = v.y0, y1 = v.y1, dy = v.dy;
+  const int upper_right = v.right_gap(dy / 4);
+  const int lower_left = v.left_gap(dy - dy / 4 - 1);
+  return upper_right > 1 && lower_left > 1 &&
+         v.page_ink_in(x1 - upper_right / 4, x1 - upper_right / 4, y0, y0 + dy / 4) == 1 &&
+         v.page_ink_in(x0 + lower_left / 4, x0 + lower_left / 4, y1 - dy / 4, y1) == 1;
+}
+
 verdict read_I(const rule_view& v) {
   const int x0 = v.x0, x1 = v.x1, y0 = v.y0, y1 = v.y1, dx = v.dx, dy = v.dy;
   int weight = 100;
@@ -194,81 +249,31 @@ verdict read_I(const rule_view& v) {
   if (v.left_gap((7 * dy) / 8) > dx / 8 + v.left_gap(dy / 2)) return reject;
   for (int y = dy / 16; y < dy - dy / 16 - 1; y++)
     if (v.row_cross(y) != 1 && v.row_cross(y + dy / 16) != 1) return reject;
+  if (!even_width(v)) return reject;
+  if (!straight_and_symmetric(v)) return reject;
 
-  const int wm = first_run(v, dy / 2).width;
-  const int width_tol = dx / 8 + 1;
-  for (int y = dy / 4; y < (3 * dy) / 4; y++)
-    if (std::abs(first_run(v, y).width - wm) > width_tol) return reject;
-  int wtop = 0, wbot = 0;
-  for (int y = 0; y < dy / 4; y++) wtop = std::max(wtop, first_run(v, y).width);
-  for (int y = (3 * dy) / 4; y <= dy - 1; y++) wbot = std::max(wbot, first_run(v, y).width);
-  if (std::abs(wbot - wtop) > width_tol) return reject;
-  if (wtop + 1 < wm && !v.high) return reject;
-
-  // The straight line between the stroke's centres near both ends.
-  const int r1 = dy / 8, r2 = dy - dy / 8 - 1;
-  int c1 = run_centre(v, r1);
-  int c2 = std::max(run_centre(v, r2), run_centre(v, r2 - 1));
-  if (get_line2(c1, r1, c2, r2, v.shape, v.cs, 100) <= 94) return reject;
-
-  // Both halves of the stroke equally wide near both ends.
-  const int d = (c1 - c2 + 4) / 8;
-  c1 = c1 + d;
-  c2 = c2 - d;
-  const int n = dy / 8, tol = dx / 8 + 1;
-  const int left1 = ink_either(v, c1, n, n + 1, LEFT);
-  const int right1 = ink_either(v, c1, n, n + 1, RIGHT);
-  if (std::abs(left1 - right1) > tol) return reject;
-  const int left2 = ink_either(v, c2, dy - n - 1, dy - n - 2, LEFT);
-  if (std::abs(left1 - left2) > tol) return reject;
-  const int right2 = ink_either(v, c2, dy - n - 1, dy - n - 2, RIGHT);
-  if (std::abs(left1 - right2) > tol) return reject;
-
-  if (dy > 15 && v.right_gap(dy / 16) > v.right_gap(dy / 4) + dx / 32 + 1)
-    return reject;
+  if (dy > 15 && v.right_gap(dy / 16) > v.right_gap(dy / 4) + dx / 32 + 1) return reject;
   int split_rows = 0;
   for (int y = dy / 16; y < (15 * dy) / 16; y++)
     if (v.row_cross(y) != 1) split_rows++;
   if (split_rows > 1) return reject;
 
   if (!v.high) {
-    if (v.ink_in(dx / 4, dx / 4, 0, dy / 4) == 1 && v.ink_in(dx / 4, dx / 4, dy / 2, dy - 1) == 0)
-      return reject;
-    if (v.left_gap(dy / 4) > dx / 4 && v.right_gap(dy / 4) <= dx / 4 &&
-        v.top_gap(1) <= dy / 4)
-      return reject;
+    if (v.ink_in(dx / 4, dx / 4, 0, dy / 4) == 1 && v.ink_in(dx / 4, dx / 4, dy / 2, dy - 1) == 0) return reject;
+    if (v.left_gap(dy / 4) > dx / 4 && v.right_gap(dy / 4) <= dx / 4 && v.top_gap(1) <= dy / 4) return reject;
   }
 
-  // A solid bar: no paper in the right column, the top or the bottom row,
-  // and no ink in the left column between them.
-  if (!v.page_has_paper(x1, x1, y0, y1) && !v.page_has_paper(x0, x1, y0, y0) &&
-      !v.page_has_paper(x0, x1, y1, y1) && v.page_ink_in(x0, x0, y0 + 1, y1 - 1) != 1)
-    return reject;
-
-  // Both ends bent the same way.
-  const int a = v.left_gap(dy / 2);
-  const int b = v.right_gap(dy / 2);
-  if (v.left_gap((7 * dy) / 8) > a + dx / 8 && v.left_gap(dy / 8) > a + dx / 8 &&
-      v.right_gap((7 * dy) / 8) < b - dx / 8 &&
-      v.right_gap(dy / 8) < b - dx / 8)
-    return reject;
-  if (v.left_gap((7 * dy) / 8) < a - dx / 8 && v.left_gap(dy / 8) < a - dx / 8 &&
-      v.right_gap((7 * dy) / 8) > b + dx / 8 &&
-      v.right_gap(dy / 8) > b + dx / 8)
-    return reject;
+  if (solid_bar(v)) return reject;
+  if (bowed(v)) return reject;
 
   if (v.left_gap(dy / 8) + v.right_gap((7 * dy) / 8) - dx > dx / 4) return reject;
-  if (v.left_gap(0) > dx / 2 && v.left_gap(dy / 8) > dx / 2 &&
-      v.right_gap(dy - 1) > dx / 2 && v.right_gap(dy - dy / 8 - 1) > dx / 2)
+  if (v.left_gap(0) > dx / 2 && v.left_gap(dy / 8) > dx / 2 && v.right_gap(dy - 1) > dx / 2 &&
+      v.right_gap(dy - dy / 8 - 1) > dx / 2)
     weight = 98;
   if (v.m2 != 0 && 3 * y0 > v.m1 + 2 * v.m2 && v.page_ink_in(x0 + dx / 8, x1 - dx / 8, v.m1, (v.m1 + v.m2) / 2) == 1)
     return reject;
 
-  const int r = v.right_gap(dy / 4);
-  const int l = v.left_gap(dy - dy / 4 - 1);
-  const bool serifs = r > 1 && l > 1 && v.page_ink_in(x1 - r / 4, x1 - r / 4, y0, y0 + dy / 4) == 1 &&
-                      v.page_ink_in(x0 + l / 4, x0 + l / 4, y1 - dy / 4, y1) == 1;
-  if (!serifs) lower_weight(weight, 99);
+  if (!has_serifs(v)) lower_weight(weight, 99);
   if (!v.high) weight = 70;
 
   const bool ink_below =

@@ -158,35 +158,14 @@ bool top_left_flag(const rule_view& v) {
   return v.cross(0, dx / 2, y - 1, y - 1) == 2;
 }
 
-// A solid right (left) side with solid top and bottom rows and no ink near
-// the other side: a bracket.
-bool bracket_right_side(const rule_view& v) {
+// A solid page column at x with solid top and bottom rows and no ink in the
+// columns xa..xb between them: the side of a bracket.
+bool bracket_side(const rule_view& v, int x, int xa, int xb) {
   const rule_head& h = v;
-  const int dx = h.dx, dy = h.dy;
   const bool top_solid = !v.page_has_paper(h.x0, h.x1, h.y0, h.y0);
   const bool bottom_solid = !v.page_has_paper(h.x0, h.x1, h.y1, h.y1);
-  return !v.page_has_paper(h.x1, h.x1, h.y0, h.y1) && top_solid && bottom_solid &&
-         v.page_ink_in(h.x0, h.x0 + dx / 4, h.y0 + dy / 16 + 1, h.y1 - dy / 16 - 1) != 1;
-}
-bool bracket_left_side(const rule_view& v) {
-  const rule_head& h = v;
-  const int dx = h.dx, dy = h.dy;
-  const bool top_solid = !v.page_has_paper(h.x0, h.x1, h.y0, h.y0);
-  const bool bottom_solid = !v.page_has_paper(h.x0, h.x1, h.y1, h.y1);
-  return !v.page_has_paper(h.x0, h.x0, h.y0, h.y1) && top_solid && bottom_solid &&
-         v.page_ink_in(h.x1 - dx / 4, h.x1, h.y0 + dy / 16 + 1, h.y1 - dy / 16 - 1) != 1;
-}
-
-// Both ends stand off to one side of the middle and the other way on the
-// other side: a bow.
-bool bowed(const rule_view& v) {
-  const int dx = v.dx, dy = v.dy;
-  const int m = v.left_gap(dy / 2), n = v.right_gap(dy / 2), e = dx / 8;
-  if (v.left_gap(7 * dy / 8) > m + e && v.left_gap(dy / 8) > m + e && v.right_gap(7 * dy / 8) < n - e &&
-      v.right_gap(dy / 8) < n - e)
-    return true;
-  return v.left_gap(7 * dy / 8) < m - e && v.left_gap(dy / 8) < m - e && v.right_gap(7 * dy / 8) > n + e &&
-         v.right_gap(dy / 8) > n + e;
+  return !v.page_has_paper(x, x, h.y0, h.y1) && top_solid && bottom_solid &&
+         v.page_ink_in(xa, xb, h.y0 + h.dy / 16 + 1, h.y1 - h.dy / 16 - 1) != 1;
 }
 
 // A cross bar where the left column first meets ink, below the top and
@@ -282,10 +261,10 @@ charcode ocr1(box* b, pixmap* shape, int cs) {
       return NOT_RECOGNIZED;
   }
 
-  if (bracket_right_side(v)) return NOT_RECOGNIZED;
+  if (bracket_side(v, h.x1, h.x0, h.x0 + dx / 4)) return NOT_RECOGNIZED;
   if (v.left_gap(dy / 2) >= dx / 2 && (v.right_gap(dy / 2) < dx / 2 || v.right_gap(dy / 2) == 0))
     lower_weight(weight, 98);
-  if (bracket_left_side(v)) return NOT_RECOGNIZED;
+  if (bracket_side(v, h.x0, h.x1 - dx / 4, h.x1)) return NOT_RECOGNIZED;
 
   if (bowed(v)) return NOT_RECOGNIZED;
   if (cross_bar(v)) return NOT_RECOGNIZED;

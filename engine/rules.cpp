@@ -34,3 +34,13 @@ bool recorded(box* b, const verdict& v) {
   setac(b, v.letter, v.weight);
   return true;
 }
+
+bool bowed(const rule_view& v) {
+  const int dx = v.dx, dy = v.dy;
+  const int m = v.left_gap(dy / 2), n = v.right_gap(dy / 2), e = dx / 8;
+  if (v.left_gap(7 * dy / 8) > m + e && v.left_gap(dy / 8) > m + e && v.right_gap(7 * dy / 8) < n - e &&
+      v.right_gap(dy / 8) < n - e)
+    return true;
+  return v.left_gap(7 * dy / 8) < m - e && v.left_gap(dy / 8) < m - e && v.right_gap(7 * dy / 8) > n + e &&
+         v.right_gap(dy / 8) > n + e;
+}

@@ -112,6 +112,10 @@ struct rule_view : rule_head {
 // The view of box b with its shape at threshold cs; high is flag_high.
 rule_view read_view(box* b, const pixmap* shape, int cs);
 
+// Both ends of a stroke stand off its middle row by more than an eighth of
+// the width, to one side on the left and the other way on the right: a bow.
+bool bowed(const rule_view& v);
+
 // A point on the page moved by colour-steered walks (turmite): each step
 // goes on_paper on paper and on_ink on ink, until STOP or the rectangle,
 // at first the box, is left.
