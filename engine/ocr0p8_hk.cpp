@@ -144,14 +144,7 @@ verdict letter_H(const view& v) {
   if (v.page_ink_in(x1 - dx / 8, x1, y0, y0 + dy / 8) != 1) return reject;
   if (v.page_ink_in(x0, x0 + dx / 8, y1 - dy / 8, y1) != 1) return reject;
 
-  // A straight right side.
-  const int r1 = v.right_gap(dy / 4);
-  if (r1 > dx / 2) return reject;
-  const int r2 = v.right_gap(dy / 2);
-  if (r2 < r1 - dx / 4 || r2 > r1 + dx / 8) return reject;
-  const int r3 = v.right_gap(dy - dy / 4 - 1);
-  if (r3 < r2 - dx / 4 || r3 > r2 + dx / 8) return reject;
-  if (std::abs(r3 + r1 - 2 * r2) > dx / 16 + 1) return reject;
+  if (!straight_right_side(v)) return reject;
 
   // Stems that are thinner low on the left than above and on the right.
   const int rr = dy - dy / 4 - 1;

@@ -86,14 +86,7 @@ verdict ligature_ff(const view& v) {
   if (v.page_ink_in(x1 - dx / 8, x1, y0, y0 + dy / 8) != 1) return reject;
   if (v.page_ink_in(x0, x0 + dx / 8, y1 - dy / 8, y1) != 1) return reject;
 
-  // The right edge runs straight down from a quarter to three quarters.
-  const int a = v.right_gap(dy / 4);
-  if (a > dx / 2) return reject;
-  const int b = v.right_gap(dy / 2);
-  if (b < a - dx / 4 || b > a + dx / 8) return reject;
-  const int c = v.right_gap(dy - dy / 4 - 1);
-  if (c < b - dx / 4 || c > b + dx / 8) return reject;
-  if (std::abs(a + c - 2 * b) > dx / 16 + 1) return reject;
+  if (!straight_right_side(v)) return reject;
 
   if (!(v.page_holes(x0, x1, y0 + dy / 4, y1) == 0)) return reject;
   return {LIGATURE_FF, 98};

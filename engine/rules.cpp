@@ -1,5 +1,7 @@
 #include "engine/rules.h"
 
+#include <cstdlib>
+
 #include "engine/candidates.h"
 
 rule_head read_head(const box* b) {
@@ -43,4 +45,15 @@ bool bowed(const rule_view& v) {
     return true;
   return v.left_gap(7 * dy / 8) < m - e && v.left_gap(dy / 8) < m - e && v.right_gap(7 * dy / 8) > n + e &&
          v.right_gap(dy / 8) > n + e;
+}
+
+bool straight_right_side(const rule_view& v) {
+  const int dx = v.dx, dy = v.dy;
+  const int upper = v.right_gap(dy / 4);
+  if (upper > dx / 2) return false;
+  const int middle = v.right_gap(dy / 2);
+  if (middle < upper - dx / 4 || middle > upper + dx / 8) return false;
+  const int lower = v.right_gap(dy - dy / 4 - 1);
+  if (lower < middle - dx / 4 || lower > middle + dx / 8) return false;
+  return std::abs(upper + lower - 2 * middle) <= dx / 16 + 1;
 }

@@ -116,6 +116,10 @@ rule_view read_view(box* b, const pixmap* shape, int cs);
 // the width, to one side on the left and the other way on the right: a bow.
 bool bowed(const rule_view& v);
 
+// The right edge of the shape runs straight down from a quarter to three
+// quarters of the height, within half the width of the right side.
+bool straight_right_side(const rule_view& v);
+
 // A point on the page moved by colour-steered walks (turmite): each step
 // goes on_paper on paper and on_ink on ink, until STOP or the rectangle,
 // at first the box, is left.
