@@ -1,9 +1,9 @@
 // Rule family ocr0p8, second half: the blocks for h, H, k and K (the head
-// and the blocks M, n, N are in ocr0p8.cpp).
+// and the blocks M, n, N are in m_n.cpp).
 #include <algorithm>
 #include <cstdlib>
 
-#include "engine/ocr0p8_blocks.h"
+#include "engine/families/m_n_h_k.h"
 
 namespace ocr0p8_detail {
 

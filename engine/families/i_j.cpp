@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "engine/candidates.h"
-#include "engine/ocr0p7_view.h"
+#include "engine/families/l_o_p_q_i_j.h"
 #include "engine/rules.h"
 
 namespace {

@@ -1,7 +1,7 @@
-// Private to the digit family (ocr0n.cpp, ocr0n_6789.cpp): the view of one
-// box that every digit rule reads (the shared rule view with the family's
-// plain high) and the rules of the second file. A rule returns its digit's
-// verdict.
+// Private to the digit family ocr0n (digits_12345.cpp, the head, and
+// digits_67890.cpp): the view of one box that every digit rule reads (the
+// shared rule view with the family's plain high) and the rules of the second
+// file. A rule returns its digit's verdict.
 #pragma once
 
 #include "core/box.h"

@@ -1,7 +1,7 @@
-// Private to the rule family ocr0p9 (engine/ocr0p9.cpp, engine/ocr0p9_signs.cpp):
-// the family's view of one box (the shared rule view with a row test and a
-// paper share of its own) and the sign rules that engine/ocr0p9_signs.cpp
-// holds.
+// Private to the rule family ocr0p9 (g_sharp_s_brackets.cpp, the head, and
+// amp_question_star_at.cpp): the family's view of one box (the shared rule
+// view with a row test and a paper share of its own) and the sign rules of
+// the second file.
 #pragma once
 
 #include "core/box.h"

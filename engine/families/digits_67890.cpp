@@ -1,9 +1,9 @@
 // Digit rules for 6 7 8 9 and the two zeros (an open one, and one with an
-// inner stroke or dot), run by the digit family head in ocr0n.cpp.
+// inner stroke or dot), run by the digit family head in digits_12345.cpp.
 #include <algorithm>
 #include <cstdlib>
 
-#include "engine/ocr0n_digits.h"
+#include "engine/families/digits.h"
 
 namespace ocr0n_detail {
 

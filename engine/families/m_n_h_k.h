@@ -1,6 +1,6 @@
-// Private to the rule family ocr0p8 (M n N h H k K): the family's view of
-// one box (the shared rule view with the family's edge gaps) and its letter
-// blocks, split over ocr0p8.cpp (M n N) and ocr0p8_hk.cpp (h H k K).
+// Private to the rule family ocr0p8 (M n N h H k K): its letter blocks,
+// split over m_n.cpp (the head, M n N) and h_k.cpp (h H k K), all reading
+// the shared view (rules.h).
 #pragma once
 
 #include "core/box.h"

@@ -1,11 +1,11 @@
 // Rule family ocr0p9, the signs after the dollar: the two forms of the
 // ampersand, the question and the exclamation mark, the two forms of the
 // asterisk, the commercial at and the section sign. The family's head and
-// order are in engine/ocr0p9.cpp.
+// order are in engine/families/g_sharp_s_brackets.cpp.
 #include <algorithm>
 
 #include "engine/candidates.h"
-#include "engine/ocr0p9_local.h"
+#include "engine/families/g_brackets_signs.h"
 
 namespace ocr0p9_rules {
 

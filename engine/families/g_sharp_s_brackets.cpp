@@ -6,14 +6,14 @@
 // slashes and the open ampersand become the family's code, which keeps the
 // plus, the dollar, the second ampersand, the question mark and the signs
 // after the exclamation mark from being tried. This file holds the head and
-// the rules up to the dollar; engine/ocr0p9_signs.cpp holds the rest.
+// the rules up to the dollar; engine/families/amp_question_star_at.cpp holds the rest.
 #include <algorithm>
 #include <cstdlib>
 
 #include "core/job.h"
 #include "engine/candidates.h"
 #include "engine/families.h"
-#include "engine/ocr0p9_local.h"
+#include "engine/families/g_brackets_signs.h"
 
 using namespace ocr0p9_rules;
 

@@ -1,13 +1,13 @@
 // Rule family ocr0p8: reads the letters M, n, N, h, H, k and K, mostly by
 // crossings along rows and columns, paper runs from the edges and straight
 // strokes. This file holds the family head and the blocks M, n and N; the
-// blocks h, H, k and K are in ocr0p8_hk.cpp.
+// blocks h, H, k and K are in h_k.cpp.
 #include <algorithm>
 #include <cstdlib>
 
 #include "engine/candidates.h"
 #include "engine/families.h"
-#include "engine/ocr0p8_blocks.h"
+#include "engine/families/m_n_h_k.h"
 
 namespace ocr0p8_detail {
 

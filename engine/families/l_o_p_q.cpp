@@ -1,12 +1,12 @@
 // Rule family ocr0p7: reads the letters L, o, O, p, P, Q and q here, and
-// then i, j, I and J (ocr0p7_stems.cpp). Each letter block starts from
+// then i, j, I and J (i_j.cpp). Each letter block starts from
 // weight 100 and returns its verdict; the family records it and keeps its
 // provisional result; a sure Q ends the family at once.
 #include <algorithm>
 
 #include "engine/candidates.h"
 #include "engine/families.h"
-#include "engine/ocr0p7_view.h"
+#include "engine/families/l_o_p_q_i_j.h"
 #include "engine/rules.h"
 
 namespace {

@@ -1,6 +1,6 @@
-// Private to the rule family ocr0p7 (L o O p P Q q i j I J): the stem
-// letters i j I J live in their own file and are called from the family
-// head. Both files read the box through the shared view (rules.h).
+// Private to the rule family ocr0p7 (L o O p P Q q i j I J): the head and
+// the round letters are in l_o_p_q.cpp, the stem letters i j I J in
+// i_j.cpp, called from the head. Both read the shared view (rules.h).
 #pragma once
 
 #include "core/box.h"

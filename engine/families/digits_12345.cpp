@@ -2,14 +2,14 @@
 // when the job reads numbers only. The family head runs the digit rules in a
 // fixed order, each under its size condition; every accepted digit becomes a
 // weighted candidate, and some rules end the family at once. This file holds
-// the head and the rules for 5 1 2 3 4; ocr0n_6789.cpp those for 6 7 8 9 0.
+// the head and the rules for 5 1 2 3 4; digits_67890.cpp those for 6 7 8 9 0.
 #include <algorithm>
 #include <cstdlib>
 #include <iterator>
 
 #include "engine/candidates.h"
 #include "engine/families.h"
-#include "engine/ocr0n_digits.h"
+#include "engine/families/digits.h"
 
 namespace ocr0n_detail {
 
