@@ -57,9 +57,9 @@ verdict read_B(const view& v, int weight) {
   // Straight left side.
   int m = dx;
   for (int y = dy / 6; y < dy - dy / 8; y++) {
-    const int l = v.page_left_gap(y0 + y);
-    if (l > m + dx / 9) return reject;
-    m = std::min(m, l);
+    const int left_paper = v.page_left_gap(y0 + y);
+    if (left_paper > m + dx / 9) return reject;
+    m = std::min(m, left_paper);
   }
 
   // Lower right curve: the right indent only shrinks going up.
@@ -147,9 +147,9 @@ verdict read_D(view& v, const box* b, int weight) {
   // Straight left side, seen from below.
   int m = 0;
   for (int y = h - dy / 8 - 1; y >= dy / 5; y--) {
-    const int l = v.run(0, y, x1 - x0, paper, RIGHT);
-    if (l + dx / 16 + 2 <= m) return reject;
-    m = std::max(m, l);
+    const int left_paper = v.run(0, y, x1 - x0, paper, RIGHT);
+    if (left_paper + dx / 16 + 2 <= m) return reject;
+    m = std::max(m, left_paper);
   }
 
   // Upper and lower right curves.

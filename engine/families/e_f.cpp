@@ -104,9 +104,9 @@ verdict read_e(const view& v, const box* b, int weight) {
   // The deepest left indent lies near the top or the bottom.
   int deepest = 0, yl = y0;
   for (int y = y0; y <= y1 - 1; y++) {
-    const int l = v.page_left_gap_under_dx(y);
-    if (l >= deepest) {
-      deepest = l;
+    const int left_paper = v.page_left_gap_under_dx(y);
+    if (left_paper >= deepest) {
+      deepest = left_paper;
       yl = y;
     }
   }

@@ -39,8 +39,8 @@ verdict read_E(const view& g) {
     bottom_bar = !g.page_has_paper(g.x0 + dx / 6, g.x1 - dx / 4, y, y);
   if (!bottom_bar) return reject;
   for (int y = g.y0 + dy / 3; y < g.y1 - dy / 3 && !middle_bar; y++) {
-    const int l = g.page_left_gap(y);
-    middle_bar = g.page_run(g.x0 + l, y, dx, ink, RIGHT) > dx / 3;
+    const int left_paper = g.page_left_gap(y);
+    middle_bar = g.page_run(g.x0 + left_paper, y, dx, ink, RIGHT) > dx / 3;
   }
   if (!middle_bar) return reject;
 
@@ -88,9 +88,9 @@ verdict read_E(const view& g) {
   if (c < b - dx / 4 || c > b + dx / 8) return reject;
   int m = dx;
   for (int y = g.y0 + dy / 6; y < g.y1 - dy / 9; y++) {
-    const int l = g.page_left_gap(y);
-    if (l > m + dx / 9) return reject;
-    m = std::min(m, l);
+    const int left_paper = g.page_left_gap(y);
+    if (left_paper > m + dx / 9) return reject;
+    m = std::min(m, left_paper);
   }
   if (dy > 3 * dx && !g.page_ink_in(g.x0 + dx / 2, g.x0 + dx / 2, g.y0 + dy / 4, g.y1 - dy / 4)) return reject;
 
@@ -223,9 +223,9 @@ verdict read_A(const view& g) {
   if (ya < 0) return reject;
 
   // Inside the A on row ya, and down to the top of the cross bar.
-  const int l = g.left_gap(ya);
-  if (l > 3 * dx / 4) return reject;
-  const int e = l + g.run(l, ya, dx, ink, RIGHT);
+  const int left_paper = g.left_gap(ya);
+  if (left_paper > 3 * dx / 4) return reject;
+  const int e = left_paper + g.run(left_paper, ya, dx, ink, RIGHT);
   if (e > 3 * dx / 4) return reject;
   const int f = e + g.run(e, ya, dx, paper, RIGHT);
   if (f < 3 * dx / 8) return reject;
@@ -393,44 +393,44 @@ c_outcome read_c(const view& g) {
   const int dx = g.dx, dy = g.dy;
   const int xm = g.x0 + dx / 2;
   int weight = 100;
-  const c_outcome no{reject, false};
+  const c_outcome not_c{reject, false};
 
-  if (!g.page_ink_in(g.x0, g.x0 + dx / 3, g.y0 + dy / 2, g.y0 + dy / 2)) return no;
-  if (!g.page_ink_in(xm, xm, g.y1 - dy / 3, g.y1)) return no;
-  if (!g.page_ink_in(xm, xm, g.y0, g.y0 + dy / 3)) return no;
+  if (!g.page_ink_in(g.x0, g.x0 + dx / 3, g.y0 + dy / 2, g.y0 + dy / 2)) return not_c;
+  if (!g.page_ink_in(xm, xm, g.y1 - dy / 3, g.y1)) return not_c;
+  if (!g.page_ink_in(xm, xm, g.y0, g.y0 + dy / 3)) return not_c;
   const int y_mid = (g.y0 + g.y1) / 2;
-  if (g.page_cross(g.x0, (g.x0 + g.x1) / 2, y_mid, y_mid) > 1) return no;
+  if (g.page_cross(g.x0, (g.x0 + g.x1) / 2, y_mid, y_mid) > 1) return not_c;
 
   // The opening on the right: its first row, its lower and upper edges.
   int ya = -1;
   for (int y = g.y0 + dy / 4; y < g.y0 + 3 * dy / 4 && ya < 0; y++)
     if (!g.page_ink_in(xm, g.x1, y, y)) ya = y;
-  if (ya < 0) return no;
+  if (ya < 0) return not_c;
   const int w = g.first_stroke(dy / 2);
-  if (w > dx / 2) return no;
+  if (w > dx / 2) return not_c;
   int m = ya + g.page_run(xm, ya, dy, paper, DOWN) - 1;
   for (int x = xm + 1; x < g.x0 + 3 * dx / 4; x++) m = std::max(m, ya + g.page_run(x, ya, dy, paper, DOWN) - 1);
-  if (m < g.y0 + 5 * dy / 8 - w / 2) return no;
+  if (m < g.y0 + 5 * dy / 8 - w / 2) return not_c;
   const int u = std::min(ya - g.page_run(g.x0 + 5 * dx / 8, ya, dy, paper, UP) + 1,
                          ya - g.page_run(xm, ya, dy, paper, UP) + 1);
-  if (u > g.y0 + dy / 4 + w / 2) return no;
+  if (u > g.y0 + dy / 4 + w / 2) return not_c;
   int yb = g.y1 - dy / 8;
   for (int y = ya; y < g.y1 - dy / 8; y++)
     if (g.page_ink_in(xm, g.x1, y, y)) {
       yb = y;
       break;
     }
-  if (yb - ya < dy / 6) return no;
+  if (yb - ya < dy / 6) return not_c;
 
-  if (g.page_cross(xm, g.x1, yb - 1, g.y0) <= 0) return no;  // meets the upper arm
+  if (g.page_cross(xm, g.x1, yb - 1, g.y0) <= 0) return not_c;  // meets the upper arm
   if (g.page_left_gap(g.y0 + 3 * dy / 4) > dx / 16 && !(g.page_cross(xm, g.x1, u, g.y1) > 0) &&
       !(g.page_cross(xm, g.x1, g.y1 - dy / 4, g.y1) > 0))
-    return no;
-  if (g.inner_corner(dx / 2, dx - 2, dy / 2, dy - 3)) return no;
+    return not_c;
+  if (g.inner_corner(dx / 2, dx - 2, dy / 2, dy - 3)) return not_c;
 
   const int l_mid = g.left_gap(dy / 2);
   for (int y = 0; y <= dy - 1; y++)
-    if (g.left_gap(y) < l_mid - dx / 32 - 1) return no;
+    if (g.left_gap(y) < l_mid - dx / 32 - 1) return not_c;
 
   if (!g.high) {
     // Small letters: no arm above the middle row that closes like the bar of an e.
@@ -441,21 +441,21 @@ c_outcome read_c(const view& g) {
     const int c = b + g.run(b, yy, dx, ink, RIGHT);
     const int c2 = c + g.run(c, yy, dx, paper, RIGHT);
     if (g.cross(b, b, 1, r) > 1 || g.cross(b + 1, b + 1, 1, r) > 1) {
-      if (g.cross(c2 - 1, c2 - 1, 1, r) > 1) return no;
-      if (g.cross(c2, c2, 1, r) > 1) return no;
+      if (g.cross(c2 - 1, c2 - 1, 1, r) > 1) return not_c;
+      if (g.cross(c2, c2, 1, r) > 1) return not_c;
     }
   }
   if (dy > 16 && dy > 3 * dx && g.high && 2 * g.left_gap(dy / 2) >= g.left_gap(dy / 16) + g.left_gap(dy - dy / 16 - 1) &&
       g.row_cross(dy / 4) <= 1)
-    return no;
+    return not_c;
   if (!g.page_has_paper(g.x0, g.x0, g.y0, g.y1) && !g.page_has_paper(g.x0, g.x1, g.y0, g.y0) &&
       !g.page_has_paper(g.x0, g.x1, g.y1, g.y1) && !g.page_ink_in(g.x1, g.x1, g.y0 + 1, g.y1 - 1))
-    return no;
+    return not_c;
   if (g.high) {
-    const int l = g.left_gap(dy / 2), r = g.right_gap(dy / 2);
-    if ((r < dx / 2 || r <= 2) && dy > 7 && g.left_gap(7 * dy / 8) > l + dx / 8 && g.left_gap(dy / 8) > l + dx / 8 &&
+    const int left_paper = g.left_gap(dy / 2), r = g.right_gap(dy / 2);
+    if ((r < dx / 2 || r <= 2) && dy > 7 && g.left_gap(7 * dy / 8) > left_paper + dx / 8 && g.left_gap(dy / 8) > left_paper + dx / 8 &&
         g.right_gap(dy - dy / 8 - 1) > g.right_gap(dy - dy / 16 - 1) && g.right_gap(dy / 8) > g.right_gap(dy / 16))
-      return no;
+      return not_c;
   }
 
   // A G: the lower arm reaches in with a deep gap below its top.
@@ -469,7 +469,7 @@ c_outcome read_c(const view& g) {
   }
   if (g.right_gap(dy / 2) < 3 * dx / 4) lower_weight(weight, 98);
   const int rt = g.right_gap(dy / 16), t = g.top_gap(dx / 2);
-  if (rt >= dx / 2 && t > dy / 8 && t > 2 && t < dy / 2) return no;
+  if (rt >= dx / 2 && t > dy / 8 && t > 2 && t < dy / 2) return not_c;
   if (dy >= 3 * dx && dy > 12) lower_weight(weight, 99);
   if (g.run(dx - 1, dy - 1, dy, paper, UP) == 0 && g.run(dx / 2, dy - 1, dy, paper, UP) > dy / 8)
     lower_weight(weight, 95);

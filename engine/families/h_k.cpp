@@ -147,10 +147,10 @@ verdict letter_H(const view& v) {
   if (!straight_right_side(v)) return reject;
 
   // Stems that are thinner low on the left than above and on the right.
-  const int rr = dy - dy / 4 - 1;
+  const int lower_row = dy - dy / 4 - 1;
   const int w1 = v.first_stroke(dy / 4);
-  const int w3 = v.first_stroke(rr);
-  const int w4 = v.run(dx - v.right_gap(rr) - 1, rr, dx, ink, LEFT);
+  const int w3 = v.first_stroke(lower_row);
+  const int w4 = v.last_stroke(lower_row);
   const int ru = dy / 8 + dy / 2 + 1;
   int a = v.left_gap(ru);
   a += v.run(a, ru, dx, ink, RIGHT);

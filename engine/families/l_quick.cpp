@@ -110,9 +110,9 @@ bool edges_jump_going_up(const rule_view& v) {
   }
   previous = 0;
   for (int y = dy - dy / 5 - 1; y >= dy / 5; y--) {
-    const int l = v.paper_run(0, y, dx - 1, RIGHT);
-    if (l + 2 + dx / 16 < previous) return true;
-    if (l > previous) previous = l;
+    const int left_paper = v.paper_run(0, y, dx - 1, RIGHT);
+    if (left_paper + 2 + dx / 16 < previous) return true;
+    if (left_paper > previous) previous = left_paper;
   }
   return false;
 }

@@ -154,9 +154,9 @@ verdict read_s(const view& g) {
   // Upper bowl: the left stroke at a quarter height and the middle of the
   // paper right of it.
   const int r = dy / 4;
-  const int l = g.left_gap(r);
-  if (l > 3 * dx / 8) return reject;
-  const int e = l + g.run(l, r, dx, ink, RIGHT);
+  const int left_paper = g.left_gap(r);
+  if (left_paper > 3 * dx / 8) return reject;
+  const int e = left_paper + g.run(left_paper, r, dx, ink, RIGHT);
   if (e > dx / 2) return reject;
   const int p = g.run(e, r, dx, paper, RIGHT);
   const int c = (p + 2 * e) / 2;
@@ -320,9 +320,9 @@ verdict read_G(const view& g) {
   // Bottom left: the left edge only moves inward.
   int inward = 0;
   for (int y = 3 * dy / 4; y <= dy - 1; y++) {
-    const int l = g.left_gap(y);
-    if (l < inward - dx / 20) return reject;
-    if (l > inward) inward = l;
+    const int left_paper = g.left_gap(y);
+    if (left_paper < inward - dx / 20) return reject;
+    if (left_paper > inward) inward = left_paper;
   }
 
   // The bar: the widest ink run seen from the right in the middle half.

@@ -230,10 +230,10 @@ verdict read_r(const view& g) {
   // One stem in the left half from the middle down.
   for (int y = dy / 2; y < dy - (dy + 20) / 32; y++) {
     if (y < dy - dy / 4 && g.row_cross(y) != 1) return reject;
-    const int l = g.left_gap(y), r = g.right_gap(y);
-    if (l > 3 * dx / 8) return reject;
-    if (l > r) return reject;
-    if ((dx - r + l - 1) / 2 >= dx / 2) return reject;
+    const int left_paper = g.left_gap(y), r = g.right_gap(y);
+    if (left_paper > 3 * dx / 8) return reject;
+    if (left_paper > r) return reject;
+    if ((dx - r + left_paper - 1) / 2 >= dx / 2) return reject;
   }
 
   // The arm covers the right half in the top quarter.
@@ -321,9 +321,9 @@ verdict read_m(box* b, const view& g) {
 
   // Legs and gaps along the middle row.
   const int r = dy / 2;
-  const int l = g.left_gap(r);
-  if (l > dx / 4) return reject;
-  const int a1 = l + g.run(l, r, dx - l, ink, RIGHT);
+  const int left_paper = g.left_gap(r);
+  if (left_paper > dx / 4) return reject;
+  const int a1 = left_paper + g.run(left_paper, r, dx - left_paper, ink, RIGHT);
   if (a1 > dx / 2) return reject;
   const int b1 = a1 + g.run(a1, r, dx - a1, paper, RIGHT);
   if (b1 > 3 * dx / 4) return reject;

@@ -161,9 +161,9 @@ verdict read_three_stroke_y(const view& g) {
   // Tops of the arms: the first rows of the smallest margins.
   int yl = 0, yr = 0, min_l = dx, min_r = dx;
   for (int y = 0; y < dy / 4; y++) {
-    const int l = g.left_gap(y), r = g.right_gap(y);
-    if (l < min_l) {
-      min_l = l;
+    const int left_paper = g.left_gap(y), r = g.right_gap(y);
+    if (left_paper < min_l) {
+      min_l = left_paper;
       yl = y;
     }
     if (r < min_r) {
