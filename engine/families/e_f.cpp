@@ -241,7 +241,7 @@ charcode ocr0p1(box* b, pixmap* shape, int cs) {
 
   if (h.dx > 2 && h.dy > 4) {
     const verdict e = read_e(v, b, 100);
-    if (recorded(b, e) && e.weight > 99) return 'e';
+    if (recorded_sure(b, e)) return 'e';
   }
 
   if (b->dots != 0) return code;

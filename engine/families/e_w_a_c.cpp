@@ -489,11 +489,11 @@ charcode ocr0p6(box* b, pixmap* shape, int cs) {
 
   if (dx > 2 && dy > 4) {
     const verdict v = read_E(g);
-    if (recorded(b, v) && v.weight > 99) return v.letter;
+    if (recorded_sure(b, v)) return v.letter;
   }
   if (dx > 4 && dy > 3) {
     const verdict v = read_four_stroke_w(g);
-    if (recorded(b, v) && v.weight > 99) return v.letter;
+    if (recorded_sure(b, v)) return v.letter;
   }
   if (dx > 4 && dy > 3) {
     const verdict v = read_curved_w(g);

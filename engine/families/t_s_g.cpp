@@ -359,15 +359,15 @@ charcode ocr0p4(box* b, pixmap* shape, int cs) {
   // T, t and s/S end the family when sure.
   if (dx > 2 && dy > 3) {
     const verdict v = read_T(g);
-    if (recorded(b, v) && v.weight > 99) return v.letter;
+    if (recorded_sure(b, v)) return v.letter;
   }
   if (!g.low && g.dots == 0 && dx > 2 && dy >= g.m3 - g.m2 - 1) {
     const verdict v = read_t(g);
-    if (recorded(b, v) && v.weight > 99) return v.letter;
+    if (recorded_sure(b, v)) return v.letter;
   }
   if (dx > 2 && dy > 4) {
     const verdict v = read_s(g);
-    if (recorded(b, v) && v.weight > 99) return v.letter;
+    if (recorded_sure(b, v)) return v.letter;
   }
   if (4 * g.y0 >= 3 * g.m1 + g.m2 && dx > 2 && dy > 4 && recorded(b, read_g(g))) code = 'g';
   if (dx > 3 && dy > 4 && recorded(b, read_G(g))) code = 'G';
