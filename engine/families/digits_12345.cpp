@@ -116,6 +116,115 @@ verdict rule_five(const view& d) {
   return {'5', weight};
 }
 
+// A footed 1: a stem from the top to the bottom in the middle column, a
+// foot across the bottom and a flag across the top.
+bool full_foot(const view& d) {
+  const int dx = d.dx, dy = d.dy;
+  const int a = d.top_gap(dx / 2);
+  if (d.run(dx / 2, a, dy, ink, DOWN) < dy - 1) return false;
+  const int yf = dy - dy / 16 - 1;
+  const int c = d.right_gap(yf);
+  if (d.run(dx - c - 1, yf, dx, ink, LEFT) < dx - 1) return false;
+  const int e = d.left_gap(dy / 16);
+  return d.run(e, dy / 16, dx, ink, RIGHT) >= dx / 2;
+}
+
+// Some row of the upper half crossed twice: a flag standing apart.
+bool flag_apart(const view& d) {
+  for (int y = 1; y < d.dy / 2; y++)
+    if (d.row_cross(y) == 2) return true;
+  return false;
+}
+
+// Fewer than dy/8 rows of the lower part are crossed other than once.
+bool lower_stem_single(const view& d) {
+  const int dy = d.dy;
+  int n = dy / 8;
+  if (n == 0) return false;
+  for (int y = dy * 7 / 16; y <= dy - 2; y++)
+    if (d.row_cross(y) != 1 && --n == 0) return false;
+  return true;
+}
+
+// The stem line from (top, 0) to (bottom, dy-1), lengthened by an eighth
+// of its slant at both ends.
+struct stem_line {
+  int top, bottom;
+};
+
+stem_line find_stem_line(const view& d) {
+  const int dx = d.dx, dy = d.dy;
+  const int yb = dy * 7 / 8 - 1;
+  const int a = d.left_gap(yb);
+  const int e = a + d.run(a, yb, dx, ink, RIGHT) - 1;
+  int xb = (a + e) / 2;
+  int xt = dx - d.right_gap(1) - (e - xb) / 2 - 1;
+  const int stretch = (xt - xb + 4) / 8;
+  xt = xt + stretch;
+  xb = xb - stretch;
+  return {xt, xb};
+}
+
+// Ink along the stem line, no bulge to its right, and a foot reaching as
+// far to the left as to the right.
+bool straight_stem(const view& d, const stem_line& s) {
+  const int dx = d.dx, dy = d.dy, xt = s.top, xb = s.bottom;
+  if (get_line2(xt, 0, xb, dy - 1, d.shape, d.cs, 100) <= 94) return false;
+  const int w = d.run((xt + xb) / 2, dy / 2, dx, ink, RIGHT);
+  for (int y = 0; y < dy * 7 / 8; y++)
+    if (d.run(xt + y * (xb - xt) / dy, y, dx, ink, RIGHT) - w > dx / 8 + 1) return false;
+  const int fl = std::max(d.run(xb, dy - 1, dx, ink, LEFT), d.run(xb, dy - 2, dx, ink, LEFT));
+  const int fr = std::max(d.run(xb, dy - 1, dx, ink, RIGHT), d.run(xb, dy - 2, dx, ink, RIGHT));
+  return std::abs(fl - fr) <= dx / 8 + 1;
+}
+
+// The smallest left gap of the rows above seven sixteenths.
+int flag_reach(const view& d) {
+  int m = d.dx;
+  for (int y = 0; y < d.dy * 7 / 16; y++) m = std::min(m, d.left_gap(y));
+  return m;
+}
+
+// The top left corner: no wider gap in row 1 than in row 0, and a corner
+// that steps in only for a footed 1.
+bool top_left_corner_fits(const view& d, bool footed) {
+  const int dy = d.dy;
+  const int a0 = d.left_gap(0), a1 = d.left_gap(1);
+  if (a1 > a0) return false;
+  const int corner = a1 != a0 ? a1 : d.left_gap(dy / 8);
+  if (corner > a0 && !footed) return false;
+  return !(corner == a0 && d.left_gap(dy / 4) > a0);
+}
+
+// Where the left column's ink begins below the top: the bar of a 7 or a
+// t rather than the flag of a 1 (true: reject). May lower the weight.
+bool bar_at_left_column(const view& d, int& weight) {
+  const int dx = d.dx, dy = d.dy;
+  const int f = d.top_gap(0);
+  if (!(dy > 11 && dy / 8 < f && f < dy / 2)) return false;
+  const int flag_right = d.right_gap(dy * 3 / 16) - dx / 8;
+  if (flag_right > d.right_gap(f)) return true;
+  if (flag_right > d.right_gap(f + 1)) return true;
+  const int yz = dy - dy / 32 - 1;
+  if (d.left_gap(yz) - dx / 8 > d.left_gap(dy * 3 / 4) && d.right_gap(dy * 3 / 4) - dx / 8 > d.right_gap(yz)) return true;
+  if (d.left_gap(f - 1) > 1 && dx <= 5) {
+    lower_weight(weight, 99);
+    if (d.right_gap(f - 1) > 1) return true;
+  }
+  return false;
+}
+
+// The left paper run of the upper half shrinks and then grows again.
+bool upper_left_regrows(const view& d) {
+  int smallest = d.dx;
+  for (int y = 0; y < d.dy / 2; y++) {
+    const int run = d.left_gap(y);
+    smallest = std::min(smallest, run);
+    if (run > smallest) return true;
+  }
+  return false;
+}
+
 // Digit '1': one stem, with a flag at the top left and perhaps a foot.
 verdict rule_one(const view& d) {
   const int dx = d.dx, dy = d.dy;
@@ -125,65 +234,24 @@ verdict rule_one(const view& d) {
   if (d.row_cross(dy / 2) != 1) return reject;
   if (d.row_cross(dy - 1) != 1 && d.row_cross(dy - 2) != 1) return reject;
 
-  bool footed = false;
-  if (d.row_cross(dy * 3 / 4) == 2) {
-    const int a = d.top_gap(dx / 2);
-    if (d.run(dx / 2, a, dy, ink, DOWN) < dy - 1) return reject;
-    const int yf = dy - dy / 16 - 1;
-    const int c = d.right_gap(yf);
-    if (d.run(dx - c - 1, yf, dx, ink, LEFT) < dx - 1) return reject;
-    const int e = d.left_gap(dy / 16);
-    if (d.run(e, dy / 16, dx, ink, RIGHT) < dx / 2) return reject;
-    footed = true;
-  }
-
+  const bool footed = d.row_cross(dy * 3 / 4) == 2;
+  if (footed && !full_foot(d)) return reject;
   if (!footed) {
-    bool flag_apart = false;
-    for (int y = 1; y < dy / 2 && !flag_apart; y++) flag_apart = d.row_cross(y) == 2;
-    if (!flag_apart) weight = 98;
-
-    int n = dy / 8;
-    if (n == 0) return reject;
-    for (int y = dy * 7 / 16; y <= dy - 2; y++)
-      if (d.row_cross(y) != 1 && --n == 0) return reject;
+    if (!flag_apart(d)) weight = 98;
+    if (!lower_stem_single(d)) return reject;
   }
 
-  // The stem line from (xt, 0) to (xb, dy-1), lengthened by d at both ends.
-  const int yb = dy * 7 / 8 - 1;
-  const int a = d.left_gap(yb);
-  const int e = a + d.run(a, yb, dx, ink, RIGHT) - 1;
-  int xb = (a + e) / 2;
-  int xt = dx - d.right_gap(1) - (e - xb) / 2 - 1;
-  const int stretch = (xt - xb + 4) / 8;
-  xt = xt + stretch;
-  xb = xb - stretch;
-  if (get_line2(xt, 0, xb, dy - 1, d.shape, d.cs, 100) <= 94) return reject;
-
-  // No bulge to the right of the stem line.
-  const int w = d.run((xt + xb) / 2, dy / 2, dx, ink, RIGHT);
-  for (int y = 0; y < dy * 7 / 8; y++)
-    if (d.run(xt + y * (xb - xt) / dy, y, dx, ink, RIGHT) - w > dx / 8 + 1) return reject;
-
-  // A foot reaches as far to the left as to the right.
-  const int fl = std::max(d.run(xb, dy - 1, dx, ink, LEFT), d.run(xb, dy - 2, dx, ink, LEFT));
-  const int fr = std::max(d.run(xb, dy - 1, dx, ink, RIGHT), d.run(xb, dy - 2, dx, ink, RIGHT));
-  if (std::abs(fl - fr) > dx / 8 + 1) return reject;
+  const stem_line s = find_stem_line(d);
+  if (!straight_stem(d, s)) return reject;
 
   // The flag reaches out to the left of the stem's top.
-  int m = dx;
-  for (int y = 0; y < dy * 7 / 16; y++) m = std::min(m, d.left_gap(y));
-  if (xt - m < dx * 7 / 16) lower_weight(weight, 98);
-  if (xt - m < dx * 6 / 16) return reject;
+  const int reach = s.top - flag_reach(d);
+  if (reach < dx * 7 / 16) lower_weight(weight, 98);
+  if (reach < dx * 6 / 16) return reject;
 
   const int left = d.left_gap(dy / 2);
   if (d.run(left, dy / 2, dx, ink, RIGHT) > (dy + 16) / 32 + left) return reject;
-
-  // Top left corner.
-  const int a0 = d.left_gap(0), a1 = d.left_gap(1);
-  if (a1 > a0) return reject;
-  const int corner = a1 != a0 ? a1 : d.left_gap(dy / 8);
-  if (corner > a0 && !footed) return reject;
-  if (corner == a0 && d.left_gap(dy / 4) > a0) return reject;
+  if (!top_left_corner_fits(d, footed)) return reject;
 
   if (!d.high) {
     if (d.right_gap(1) - dy / 6 > d.right_gap(dy / 4)) return reject;
@@ -194,33 +262,10 @@ verdict rule_one(const view& d) {
   const int t = d.top_gap(dx / 8);
   const int u = d.top_gap(dx * 3 / 4);
   if (u < dy / 2 && u + dy / 16 >= t) return reject;
-
   if (d.left_gap(dy / 8) - (dx - d.right_gap(dy * 7 / 8)) > dx / 4) return reject;
+  if (bar_at_left_column(d, weight)) return reject;
 
-  // Where the left column's ink begins below the top.
-  const int f = d.top_gap(0);
-  if (dy > 11 && dy / 8 < f && f < dy / 2) {
-    const int flag_right = d.right_gap(dy * 3 / 16) - dx / 8;
-    if (flag_right > d.right_gap(f)) return reject;
-    if (flag_right > d.right_gap(f + 1)) return reject;
-    const int yz = dy - dy / 32 - 1;
-    if (d.left_gap(yz) - dx / 8 > d.left_gap(dy * 3 / 4) && d.right_gap(dy * 3 / 4) - dx / 8 > d.right_gap(yz)) return reject;
-    if (d.left_gap(f - 1) > 1 && dx <= 5) {
-      lower_weight(weight, 99);
-      if (d.right_gap(f - 1) > 1) return reject;
-    }
-  }
-
-  // The left paper run of the upper half shrinks and then grows again.
-  int smallest = dx;
-  bool regrows = false;
-  for (int y = 0; y < dy / 2 && !regrows; y++) {
-    const int run = d.left_gap(y);
-    smallest = std::min(smallest, run);
-    regrows = run > smallest;
-  }
-  if (!regrows) lower_weight(weight, 98);
-
+  if (!upper_left_regrows(d)) lower_weight(weight, 98);
   if (d.m3 != 0 && !d.high) lower_weight(weight, 98);
   if (d.low) lower_weight(weight, 98);
   return {'1', weight};
