@@ -40,6 +40,88 @@ void right_opening(const view& v, bool two_rows, int& w, int& yb) {
   }
 }
 
+// A round outline: the middle of the left side is its leftmost part, the
+// top and the bottom corners are rounded.
+bool round_outline(const view& v) {
+  const rule_head& h = v;
+  const int dx = h.dx, dy = h.dy, x0 = h.x0, x1 = h.x1, y0 = h.y0, y1 = h.y1;
+  const int mid_x = x0 + dx / 2;
+  const int m = v.page_left_gap_under_dx(y0 + dy / 2);
+  if (m > dx / 2 || v.page_left_gap_under_dx(y0) < m || v.page_left_gap_under_dx(y1) < m) return false;
+  const int t = v.page_top_gap_under_dy(mid_x);
+  if (t > dx / 2) return false;
+  const int s = std::min(t, v.page_top_gap_under_dy(x1 - dx / 3));
+  if (v.page_top_gap_under_dy(x0) < s || v.page_top_gap_under_dy(x1) < s) return false;
+  const int u = v.page_bottom_gap_under_dy(mid_x);
+  return !(u > dx / 2 || v.page_bottom_gap_under_dy(x0) < u || v.page_bottom_gap_under_dy(x1) < u);
+}
+
+// An upper bowl (some row of the upper half crossed twice) over a bar: a
+// quarter of the middle columns cross bowl, bar and bottom.
+bool bowl_over_bar(const view& v) {
+  const rule_head& h = v;
+  const int dx = h.dx, dy = h.dy, x0 = h.x0, x1 = h.x1, y0 = h.y0, y1 = h.y1;
+  bool bowl = false;
+  for (int i = 1; i < dy / 2 && !bowl; i++) bowl = v.page_row_cross(y0 + i) == 2;
+  if (!bowl) return false;
+  int three = 0;
+  for (int x = x0 + dx / 4; x <= x1 - dx / 4 && three <= dx / 4; x++)
+    if (v.page_cross(x, x, y0, y1) == 3) three++;
+  return !(three < dx / 4 - 1 || three == 0);
+}
+
+// The bar closes the bowl above the right opening's row yb: a column
+// crossed twice above it, the row crossed once, the left part of it or the
+// row below crossed once.
+bool bar_above_opening(const view& v, int yb) {
+  const rule_head& h = v;
+  const int dx = h.dx, dy = h.dy, x0 = h.x0, x1 = h.x1, y0 = h.y0;
+  bool crossed_twice = false;
+  for (int x = x0 + dx / 6; x < x1 - dx / 6 && !crossed_twice; x++) crossed_twice = v.page_cross(x, x, y0, yb) >= 2;
+  if (!crossed_twice) return false;
+  if (dy > 11 && v.page_row_cross(yb) != 1) return false;
+  return v.page_cross(x0, x1 - dx / 3, yb, yb) == 1 || v.page_cross(x0, x1 - dx / 3, yb + 1, yb + 1) == 1;
+}
+
+// An upper hole, or for a small letter an upper half filled across; no
+// hole below the opening.
+bool closed_above_only(const view& v, int yb) {
+  const rule_head& h = v;
+  const int dx = h.dx, dy = h.dy, x0 = h.x0, x1 = h.x1, y0 = h.y0, y1 = h.y1;
+  if (v.page_holes(x0, x1, y0, yb) <= 0) {
+    if (v.high) return false;
+    int filled = 0;
+    for (int x = x0 + dx / 8; x < x1 - 1; x++)
+      if (v.page_ink_in(x, x, y0 + dy / 4, yb) == 1) filled++;
+    if (filled < dx / 2) return false;
+  }
+  return v.page_holes(x0, x1, yb + 1, y1) == 0;
+}
+
+// The last row of the deepest left indent.
+int deepest_left_indent_row(const view& v) {
+  int deepest = 0, yl = v.y0;
+  for (int y = v.y0; y <= v.y1 - 1; y++) {
+    const int left_paper = v.page_left_gap_under_dx(y);
+    if (left_paper >= deepest) {
+      deepest = left_paper;
+      yl = y;
+    }
+  }
+  return yl;
+}
+
+// A tall shape closed on the right low down whose left side does not bulge
+// in the middle above or below.
+bool tall_and_flat_left(const view& v) {
+  const rule_head& h = v;
+  const int dx = h.dx, dy = h.dy, y0 = h.y0, y1 = h.y1;
+  if (!(v.high && v.page_right_gap(y1 - dy / 3) <= dx / 8)) return false;
+  const int middle = v.page_left_gap(y0 + dy / 2);
+  if (v.page_left_gap(y0 + dy / 4) <= middle && v.page_left_gap(y0 + dy / 8) <= middle) return true;
+  return v.page_left_gap(y1 - dy / 4) <= middle && v.page_left_gap(y1 - dy / 8) <= middle;
+}
+
 // An e, or reject. The family's weight comes in.
 verdict read_e(const view& v, const box* b, int weight) {
   const rule_head& h = v;
@@ -49,31 +131,8 @@ verdict read_e(const view& v, const box* b, int weight) {
   if (v.page_left_gap_under_dx(y0 + dy / 2) > dx / 3) return reject;
   if (v.page_top_gap_under_dy(mid_x) > dy / 3 || v.page_bottom_gap_under_dy(mid_x) > dy / 3) return reject;
   if (v.page_row_cross(y0 + dy / 4) > 2 && v.page_row_cross(y0 + dy / 4 + 1) > 2) return reject;
-
-  // The middle of the left side is its leftmost part.
-  const int m = v.page_left_gap_under_dx(y0 + dy / 2);
-  if (m > dx / 2 || v.page_left_gap_under_dx(y0) < m || v.page_left_gap_under_dx(y1) < m) return reject;
-
-  // Rounded top corners.
-  const int t = v.page_top_gap_under_dy(mid_x);
-  if (t > dx / 2) return reject;
-  const int s = std::min(t, v.page_top_gap_under_dy(x1 - dx / 3));
-  if (v.page_top_gap_under_dy(x0) < s || v.page_top_gap_under_dy(x1) < s) return reject;
-
-  // Rounded bottom corners.
-  const int u = v.page_bottom_gap_under_dy(mid_x);
-  if (u > dx / 2 || v.page_bottom_gap_under_dy(x0) < u || v.page_bottom_gap_under_dy(x1) < u) return reject;
-
-  // Upper bowl: some row of the upper half crossed twice.
-  bool bowl = false;
-  for (int i = 1; i < dy / 2 && !bowl; i++) bowl = v.page_row_cross(y0 + i) == 2;
-  if (!bowl) return reject;
-
-  // Columns through bowl, bar and bottom.
-  int three = 0;
-  for (int x = x0 + dx / 4; x <= x1 - dx / 4 && three <= dx / 4; x++)
-    if (v.page_cross(x, x, y0, y1) == 3) three++;
-  if (three < dx / 4 - 1 || three == 0) return reject;
+  if (!round_outline(v)) return reject;
+  if (!bowl_over_bar(v)) return reject;
 
   // Right opening under the bar.
   int w = 0, yb = 0;
@@ -83,33 +142,11 @@ verdict read_e(const view& v, const box* b, int weight) {
     weight = 97;
   }
   if (w < dx / 2) return reject;
-
-  bool crossed_twice = false;
-  for (int x = x0 + dx / 6; x < x1 - dx / 6 && !crossed_twice; x++) crossed_twice = v.page_cross(x, x, y0, yb) >= 2;
-  if (!crossed_twice) return reject;
-  if (dy > 11 && v.page_row_cross(yb) != 1) return reject;
-  if (v.page_cross(x0, x1 - dx / 3, yb, yb) != 1 && v.page_cross(x0, x1 - dx / 3, yb + 1, yb + 1) != 1)
-    return reject;
-
-  // Upper hole, or for a small letter an upper half filled across.
-  if (v.page_holes(x0, x1, y0, yb) <= 0) {
-    if (v.high) return reject;
-    int filled = 0;
-    for (int x = x0 + dx / 8; x < x1 - 1; x++)
-      if (v.page_ink_in(x, x, y0 + dy / 4, yb) == 1) filled++;
-    if (filled < dx / 2) return reject;
-  }
-  if (v.page_holes(x0, x1, yb + 1, y1) != 0) return reject;
+  if (!bar_above_opening(v, yb)) return reject;
+  if (!closed_above_only(v, yb)) return reject;
 
   // The deepest left indent lies near the top or the bottom.
-  int deepest = 0, yl = y0;
-  for (int y = y0; y <= y1 - 1; y++) {
-    const int left_paper = v.page_left_gap_under_dx(y);
-    if (left_paper >= deepest) {
-      deepest = left_paper;
-      yl = y;
-    }
-  }
+  const int yl = deepest_left_indent_row(v);
   if (b->mod == 0 && y0 + dy / 6 < yl && yl < y1 - dy / 8) return reject;
 
   // Nothing on the way to the lower right corner.
@@ -120,14 +157,7 @@ verdict read_e(const view& v, const box* b, int weight) {
     lower_weight(weight, 99);
   }
 
-  // A tall shape closed on the right low down: its left side must bulge.
-  if (v.high && v.page_right_gap(y1 - dy / 3) <= dx / 8) {
-    const int middle = v.page_left_gap(y0 + dy / 2);
-    auto indent = [&](int y) { return v.page_left_gap(y); };
-    if (indent(y0 + dy / 4) <= middle && indent(y0 + dy / 8) <= middle) return reject;
-    if (indent(y1 - dy / 4) <= middle && indent(y1 - dy / 8) <= middle) return reject;
-  }
-
+  if (tall_and_flat_left(v)) return reject;
   if (v.left_gap(dy - dy / 8 - 1) > v.left_gap(dy - 2) && dy > 16) return reject;
 
   if (v.low) lower_weight(weight, 99);
