@@ -11,6 +11,82 @@
 
 namespace ocr0p8_detail {
 
+// The right stroke leans like an N's: from three quarters across the top
+// gap grows and the bottom gap shrinks against the middle, at the edges or
+// an eighth in.
+bool leans_like_N(const view& v) {
+  const int dx = v.dx, dy = v.dy;
+  if (v.top_gap(3 * dx / 4) > v.top_gap(dx / 2) && v.bottom_gap(3 * dx / 4) < v.bottom_gap(dx / 2)) return true;
+  const int yt = dy / 8, yb = dy - dy / 8 - 1;
+  return v.run(3 * dx / 4, yt, dy, paper, DOWN) > v.run(dx / 2, yt, dy, paper, DOWN) &&
+         v.run(3 * dx / 4, yb, dy, paper, UP) < v.run(dx / 2, yb, dy, paper, UP);
+}
+
+// Where the three middle crossings end below the middle row, the paper
+// right of the middle stroke goes far down (true: not an M).
+bool deep_paper_right_of_middle(const view& v) {
+  const int dx = v.dx, dy = v.dy;
+  int y = dy / 2 + 1;
+  while (y < dy && v.row_cross(y) > 2) y++;
+  if (v.row_cross(y) != 2) return false;
+  const int r = y - 1;
+  int a = v.right_gap(r);
+  a += v.run(dx - a - 1, r, dx, ink, LEFT);
+  a += v.run(dx - a - 1, r, dx, paper, LEFT);
+  return v.run(dx - a, r, dy, paper, DOWN) > dy / 4;
+}
+
+// The middle notch: the paper from the top, followed right from the middle
+// while it gets deeper; its column and depth.
+struct notch {
+  int column, depth;
+};
+
+notch middle_notch(const view& v) {
+  const int dx = v.dx;
+  notch n{dx / 2, 0};
+  for (int x = dx / 2; x < dx - dx / 4; x++) {
+    const int t = v.top_gap(x);
+    if (t <= n.depth) break;
+    n = {x, t};
+  }
+  return n;
+}
+
+// Diagonals of a four-stroke M: in the upper row the second stroke lies
+// left of where it lies in the lower row, the third stroke right of it.
+bool diagonals_cross(const view& v) {
+  const int dx = v.dx, dy = v.dy;
+  const int ra = dy / 4, rb = 3 * dy / 4;
+  int pa = 0, pb = 0;
+  auto step = [&](int colour) {
+    pa += v.run(pa, ra, dx, colour, RIGHT);
+    pb += v.run(pb, rb, dx, colour, RIGHT);
+  };
+  step(paper), step(ink), step(paper);
+  if (!(pa < pb)) return false;
+  step(ink);
+  if (!(pa < pb)) return false;
+  step(paper);
+  return pa > pb;
+}
+
+// A two-stroke M of some size: lowers the weight, and more when a row of
+// the middle is crossed once; true (not an M) when then a row just above it
+// is blank between the sides.
+bool thin_middle_rejects(const view& v, int& weight) {
+  const int dx = v.dx, dy = v.dy;
+  lower_weight(weight, 98);
+  int y = 5 * dy / 16;
+  while (y < 5 * dy / 8 && v.row_cross(y) != 1) y++;
+  if (y >= 5 * dy / 8) return false;
+  lower_weight(weight, 95);
+  const int xa = dx / 6 + 2, xb = dx - dx / 6 - 3;
+  return v.cross(xa, xb, y - 2, y - 2) == 0 || v.cross(xa, xb, y - 1, y - 1) == 0;
+}
+
+// The letter M: three or four strokes across the rows, a notch from the
+// top in the middle, no hole.
 verdict letter_M(const view& v) {
   const int dx = v.dx, dy = v.dy;
   int weight = 100;
@@ -28,37 +104,11 @@ verdict letter_M(const view& v) {
     return reject;
   if (c2 == 2 && c4 > 2 && c34 > 2) return reject;
   if (c34 == 2 && v.cross(dx / 2, dx / 2, 3 * dy / 4, dy - 1) > 0) return reject;
-  if (v.top_gap(3 * dx / 4) > v.top_gap(dx / 2) && v.bottom_gap(3 * dx / 4) < v.bottom_gap(dx / 2)) return reject;
-  {
-    const int yt = dy / 8, yb = dy - dy / 8 - 1;
-    if (v.run(3 * dx / 4, yt, dy, paper, DOWN) > v.run(dx / 2, yt, dy, paper, DOWN) &&
-        v.run(3 * dx / 4, yb, dy, paper, UP) < v.run(dx / 2, yb, dy, paper, UP))
-      return reject;
-  }
+  if (leans_like_N(v)) return reject;
+  if (c2 == 3 && deep_paper_right_of_middle(v)) return reject;
 
-  // Three crossings in the middle: where they end, the paper right of the
-  // middle stroke must not go far down.
-  if (c2 == 3) {
-    int y = dy / 2 + 1;
-    while (y < dy && v.row_cross(y) > 2) y++;
-    if (v.row_cross(y) == 2) {
-      const int r = y - 1;
-      int a = v.right_gap(r);
-      a += v.run(dx - a - 1, r, dx, ink, LEFT);
-      a += v.run(dx - a - 1, r, dx, paper, LEFT);
-      if (v.run(dx - a, r, dy, paper, DOWN) > dy / 4) return reject;
-    }
-  }
-
-  // Middle notch: follow the paper from the top while it gets deeper.
-  int xc = dx / 2, j = 0;
-  for (int x = dx / 2; x < dx - dx / 4; x++) {
-    const int t = v.top_gap(x);
-    if (t <= j) break;
-    xc = x;
-    j = t;
-  }
-  if (j < dy / 4) {
+  const notch n = middle_notch(v);
+  if (n.depth < dy / 4) {
     if (!v.high) return reject;
     weight = 99;
   }
@@ -67,43 +117,19 @@ verdict letter_M(const view& v) {
   const int a34 = v.left_gap(3 * dy / 4);
   const int w34 = v.run(a34, 3 * dy / 4, dx, ink, RIGHT);
   if (7 * w34 + 7 < dx) {
-    if (v.cross(xc, dx - 1, j - 1, j - 1) != 2) return reject;
-    if (v.cross(0, xc, j - 1, j - 1) != 2) return reject;
+    if (v.cross(n.column, dx - 1, n.depth - 1, n.depth - 1) != 2) return reject;
+    if (v.cross(0, n.column, n.depth - 1, n.depth - 1) != 2) return reject;
   }
   if (v.page_holes(v.x0, v.x1, v.y0, v.y1) != 0) return reject;
   if (!(v.row_cross(0) == 2 || v.row_cross(1) == 2 || v.row_cross(2) == 2)) return reject;
 
-  // Diagonals: in the upper row the second stroke lies left of where it
-  // lies in the lower row, the third stroke right of it.
-  if (c4 == 4 && c34 == 4) {
-    const int ra = dy / 4, rb = 3 * dy / 4;
-    int pa = 0, pb = 0;
-    auto step = [&](int colour) {
-      pa += v.run(pa, ra, dx, colour, RIGHT);
-      pb += v.run(pb, rb, dx, colour, RIGHT);
-    };
-    step(paper), step(ink), step(paper);
-    if (!(pa < pb)) return reject;
-    step(ink);
-    if (!(pa < pb)) return reject;
-    step(paper);
-    if (!(pa > pb)) return reject;
-  }
+  if (c4 == 4 && c34 == 4 && !diagonals_cross(v)) return reject;
   if (c2 == 2 && c4 == 2 && !v.high) return reject;
 
   if (dy <= 16 && v.row_cross(0) <= 1) lower_weight(weight, 99);
   if (v.row_cross(1) <= 1) lower_weight(weight, 96);
   if (v.cross(dx / 2, dx / 2, 0, dy - 1) != 1) lower_weight(weight, 98);
-  if (c4 <= 2 && c34 <= 2 && dx > 8 && dy > 12) {
-    lower_weight(weight, 98);
-    int y = 5 * dy / 16;
-    while (y < 5 * dy / 8 && v.row_cross(y) != 1) y++;
-    if (y < 5 * dy / 8) {
-      lower_weight(weight, 95);
-      const int xa = dx / 6 + 2, xb = dx - dx / 6 - 3;
-      if (v.cross(xa, xb, y - 2, y - 2) == 0 || v.cross(xa, xb, y - 1, y - 1) == 0) return reject;
-    }
-  }
+  if (c4 <= 2 && c34 <= 2 && dx > 8 && dy > 12 && thin_middle_rejects(v, weight)) return reject;
   if (v.top_gap(3 * dx / 8) > dy / 2 && v.bottom_gap(5 * dx / 8) > dy / 2) lower_weight(weight, 95);
   if (!v.high) {
     lower_weight(weight, 98);
