@@ -75,8 +75,8 @@ verdict read_ampersand_loops(const view& v) {
   if (v.cross(dx / 2, dx - 1, dy / 2, dy / 2) != 2) return reject;
   if (v.row_cross(dy * 3 / 4) != 2) return reject;
   if (v.row_cross(dy - 1) != 1) return reject;
-  if (v.cross(0, 0, 0, dy - 1) != 1) return reject;
-  if (v.cross(dx / 3, dx / 3, 0, dy - 1) != 4) return reject;
+  if (v.column_cross(0) != 1) return reject;
+  if (v.column_cross(dx / 3) != 4) return reject;
   if (v.cross(dx * 13 / 16, dx * 13 / 16, 0, dy / 8) != 0) return reject;
   for (int x : {dx / 2, dx * 3 / 8, dx * 5 / 8})
     if (v.cross(x, x, dy - dy / 4, dy - 1) != 1) return reject;
@@ -166,7 +166,7 @@ verdict read_asterisk_six(const view& v) {
 
   if (v.row_cross(high_row) != 3 && v.row_cross(high_row + 1) != 3) return reject;
   if (v.row_cross(low_row) != 3) return reject;
-  if (v.cross(0, 0, 0, dy - 1) != 2 || v.cross(dx - 1, dx - 1, 0, dy - 1) != 2) return reject;
+  if (v.column_cross(0) != 2 || v.column_cross(dx - 1) != 2) return reject;
   if (v.row_cross(dy / 2) != 1 || v.cross(0, dx / 8, dy / 2, dy / 2) != 0 ||
       v.cross(dx - dx / 8 - 1, dx - 1, dy / 2, dy / 2) != 0)
     return reject;
@@ -190,9 +190,9 @@ verdict read_at(const view& v) {
   if (n != 4) weight = 97;
   if (n != 3 && n != 4) return reject;
 
-  n = v.cross(xc, xc, 0, dy - 1);
+  n = v.column_cross(xc);
   if (n <= 1) return reject;
-  if (n != 4) n = v.cross(xc + 1, xc + 1, 0, dy - 1);
+  if (n != 4) n = v.column_cross(xc + 1);
   if (n != 3 && n != 4) return reject;
   if (n == 3) lower_weight(weight, 97);
 
@@ -216,7 +216,7 @@ verdict read_section(const view& v) {
   if (!v.has_ink(0, dx / 4, upper, upper)) return reject;
   if (v.has_ink(dx / 2, dx - 1, upper, upper)) return reject;
   if (!v.has_ink(dx / 2, dx / 2, 0, dy / 4) || !v.has_ink(dx / 2, dx / 2, dy - dy / 4 - 1, dy - 1)) return reject;
-  if (v.cross(dx / 2, dx / 2, 0, dy - 1) != 4) return reject;
+  if (v.column_cross(dx / 2) != 4) return reject;
   if (v.page_row_cross(y0 + dy / 2) != 2) return reject;
   if (v.page_holes(x0, x1, y0 + dy / 4, y1 - dy / 4) != 1) return reject;
   return {0xA7, 96};

@@ -30,7 +30,7 @@ using namespace ocr0n_detail;
 verdict rule_five(const view& d) {
   const int dx = d.dx, dy = d.dy;
   int weight = 100;
-  if (d.cross(dx / 2, dx / 2, 0, dy - 1) != 3 && d.cross(dx * 5 / 8, dx * 3 / 8, 0, dy - 1) != 3) return reject;
+  if (d.column_cross(dx / 2) != 3 && d.cross(dx * 5 / 8, dx * 3 / 8, 0, dy - 1) != 3) return reject;
 
   // Down the column xs through the top bar to the gap below it.
   const int xs = dx * 5 / 8;
@@ -274,25 +274,22 @@ verdict rule_one(const view& d) {
 // Turmite walk of the '2' from the base stroke up to the arc, which must
 // leave the box through its right side.
 bool two_opens_right(const view& d) {
-  const auto walk = [&](int& x, int& y, int on_paper, int on_ink) {
-    turmite(d.page, &x, &y, d.x0, d.x1, d.y0, d.y1, d.cs, on_paper, on_ink);
-  };
-  int x = d.x1 - d.dx / 3, y = d.y1;
-  walk(x, y, UP, STOP);
-  if (y < d.y1 - d.dy / 5) return false;
-  walk(x, y, STOP, UP);
-  if (y < d.y1 - d.dy / 4) return false;
-  walk(x, y, UP, STOP);
-  if (y < d.y0 + d.dy / 3) return false;
-  y = y + 1;
-  walk(x, y, RIGHT, STOP);
-  if (x >= d.x1) return true;
-  x = x - 1;
-  walk(x, y, UP, STOP);
-  if (y < d.y0 + d.dy / 2) return false;
-  y = y + 1;
-  walk(x, y, RIGHT, STOP);
-  return x >= d.x1;
+  page_walker w{d, d.x1 - d.dx / 3, d.y1};
+  w.walk(UP, STOP);
+  if (w.y < d.y1 - d.dy / 5) return false;
+  w.walk(STOP, UP);
+  if (w.y < d.y1 - d.dy / 4) return false;
+  w.walk(UP, STOP);
+  if (w.y < d.y0 + d.dy / 3) return false;
+  w.y = w.y + 1;
+  w.walk(RIGHT, STOP);
+  if (w.x >= d.x1) return true;
+  w.x = w.x - 1;
+  w.walk(UP, STOP);
+  if (w.y < d.y0 + d.dy / 2) return false;
+  w.y = w.y + 1;
+  w.walk(RIGHT, STOP);
+  return w.x >= d.x1;
 }
 
 // A hole is allowed only in the upper left quarter (a looped 2 or 3).
@@ -323,7 +320,7 @@ verdict rule_two(const view& d) {
   if (!three_strokes) return reject;
 
   bool two_strokes = false;
-  for (int y = y0; y < y0 + dy / 2 && !two_strokes; y++) two_strokes = d.page_cross(x0, x1, y, y) == 2;
+  for (int y = y0; y < y0 + dy / 2 && !two_strokes; y++) two_strokes = d.page_row_cross(y) == 2;
   if (!two_strokes) weight = 99;
 
   // The left third is open somewhere in the middle.
@@ -448,7 +445,7 @@ verdict rule_four(const view& d) {
   const int a = d.right_gap(dy / 4);
   if (a > d.right_gap(dy / 2) + 1 && a > d.right_gap(dy * 3 / 8) + 1) return reject;
 
-  if (d.left_gap(0) > dx / 4 && !at_least(dx / 8 + 1, 0, dx - 1, [&](int col) { return d.cross(col, col, 0, dy - 1) == 2; }))
+  if (d.left_gap(0) > dx / 4 && !at_least(dx / 8 + 1, 0, dx - 1, [&](int col) { return d.column_cross(col) == 2; }))
     return reject;
   if (!at_least(dy / 6 + 1, dy / 4, dy - 1, [&](int row) { return d.row_cross(row) == 2; })) return reject;
   const auto stem_alone = [&](int row) { return d.row_cross(row) == 1 && d.cross(dx / 2, dx - 1, row, row) == 1; };

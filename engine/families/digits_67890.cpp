@@ -99,7 +99,7 @@ verdict rule_six(const view& d) {
     if (d.page_top_gap((x0 + x1) / 2) < dy / 2) return reject;
   }
 
-  if (d.page_cross(x0, x1, y1 - dy / 4, y1 - dy / 4) != 2) return reject;
+  if (d.page_row_cross(y1 - dy / 4) != 2) return reject;
 
   // Open to the right above the bowl (the run may go on in the row above).
   bool open_right = false;
@@ -188,8 +188,8 @@ verdict rule_eight(const view& d) {
   const int x0 = d.x0, x1 = d.x1, y0 = d.y0, y1 = d.y1, dx = d.dx, dy = d.dy;
   const int ya = y0 + dy / 4, yb = y1 - dy / 4;
   int weight = 100;
-  if (d.page_cross(x0, x1, ya, ya) != 2) return reject;
-  if (d.page_cross(x0, x1, yb, yb) != 2) return reject;
+  if (d.page_row_cross(ya) != 2) return reject;
+  if (d.page_row_cross(yb) != 2) return reject;
   if (d.page_ink_in(x0, x0 + dx / 4, yb, yb) == 0) return reject;
   if (d.page_ink_in(x0, x0 + dx / 2, ya, ya) == 0) return reject;
   if (d.page_ink_in(x0 + dx / 2, x0 + dx / 2, ya, yb) == 0) return reject;
@@ -214,7 +214,7 @@ verdict rule_eight(const view& d) {
   const int yr = right.first, ye = right.last;
   if (yr > y0 + dy / 2 + dy / 10) return reject;
   if (right.run > dx / 2) return reject;
-  if (d.page_cross(x0, x1, yr, yr) != 1 && d.page_cross(x0, x1, yr + 1, yr + 1) != 1 &&
+  if (d.page_row_cross(yr) != 1 && d.page_row_cross(yr + 1) != 1 &&
       d.page_cross(x0, x1, (yr + ye) / 2, (yr + ye) / 2) != 1)
     return reject;
 
@@ -261,7 +261,7 @@ verdict rule_nine(const view& d) {
     return reject;
   if (d.page_cross(xm, xm, y0, y0 + dy / 4) <= 0) return reject;
   if (d.page_cross(xm, x1, y0 + dy / 2, y0 + dy / 2) <= 0) return reject;
-  if (d.page_cross(x0, x1, y0 + dy / 4, y0 + dy / 4) != 2 && d.page_cross(x0, x1, y0 + dy * 3 / 8, y0 + dy * 3 / 8) != 2)
+  if (d.page_row_cross(y0 + dy / 4) != 2 && d.page_row_cross(y0 + dy * 3 / 8) != 2)
     return reject;
 
   // Open to the left under the ring.

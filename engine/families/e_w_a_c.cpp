@@ -301,7 +301,7 @@ verdict read_two_storey_a(const view& g) {
 
   int three = 0;
   for (int x = dx / 4; x <= dx - dx / 4 - 1; x++)
-    if (g.cross(x, x, 0, dy - 1) == 3) three++;
+    if (g.column_cross(x) == 3) three++;
   if (three < dx / 8 + 1) return reject;
 
   // The left edge bends in between the arc and the bowl.

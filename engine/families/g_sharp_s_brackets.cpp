@@ -316,7 +316,7 @@ charcode read_brace(const view& v, bool closing) {
     if (v.row_cross(y) != 1) return NOT_RECOGNIZED;
   // The upper and the lower arm over the half away from the point.
   for (int i = dx - 1; i >= dx - dx / 2; i--)
-    if (v.cross(col(i), col(i), 0, dy - 1) != 2) return NOT_RECOGNIZED;
+    if (v.column_cross(col(i)) != 2) return NOT_RECOGNIZED;
   if (v.cross(col(dx - 2), col(dx - 2), dy / 4, dy - dy / 4 - 1) != 0) return NOT_RECOGNIZED;
   if (v.cross(col(0), col(0), dy / 4, dy - dy / 4 - 1) != 1) return NOT_RECOGNIZED;
 

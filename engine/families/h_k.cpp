@@ -59,7 +59,7 @@ verdict letter_h(const view& v) {
   // Two strokes below, one stroke above.
   int k = dy / 4;
   for (int y = y0 + dy / 3; y <= y1 && k > 0; y++)
-    if (v.page_cross(x0, x1, y, y) == 2) k--;
+    if (v.page_row_cross(y) == 2) k--;
   if (k != 0) return reject;
   k = dy / 4;
   for (int y = y0; y <= y0 + dy / 2 && k > 0; y++)
@@ -86,7 +86,7 @@ verdict letter_h(const view& v) {
   for (int x = v.left_gap(dy / 4) + 1; x < dx - dx / 3; x++)
     if (v.top_gap(x) > 5 * dy / 8) return reject;
 
-  if (v.page_cross(x0, x1, y1 - 3 * dy / 8, y1 - 3 * dy / 8) > 2) lower_weight(weight, 96);
+  if (v.page_row_cross(y1 - 3 * dy / 8) > 2) lower_weight(weight, 96);
   const int rt = v.right_gap(dy / 16 + 1);
   if (rt < dx / 4) lower_weight(weight, 98);
   const int xt = dx - rt + dx / 8 + 1;
@@ -138,7 +138,7 @@ verdict letter_H(const view& v) {
   if (!some_in(xa, xb, [&](int x) { return v.page_ink_in(x, x, y0, y0 + dy / 4) == 0; })) return reject;
   if (!some_in(xa, xb, [&](int x) { return v.page_ink_in(x, x, y1 - dy / 4, y1) == 0; })) return reject;
   if (!some_in(xa, xb, [&](int x) { return v.page_cross(x, x, y0 + dy / 8, y1 - dy / 8) == 1; })) return reject;
-  auto two_strokes = [&](int y) { return v.page_cross(x0, x1, y, y) == 2; };
+  auto two_strokes = [&](int y) { return v.page_row_cross(y) == 2; };
   if (!some_in(y0, y0 + dy / 4, two_strokes)) return reject;
   if (!some_in(y1 - dy / 4, y1, two_strokes)) return reject;
   if (v.page_ink_in(x1 - dx / 8, x1, y0, y0 + dy / 8) != 1) return reject;
@@ -219,7 +219,7 @@ verdict letter_k(const view& v) {
   const int y_end = dy - dy / 4;
   if (first_below(dy / 2, y_end, [&](int y) { return v.line(dx - dx / 4 - 1, y, dx - 1, y) <= 12; }) >= y_end)
     return reject;
-  if (first_below(y0 + dy / 3, y1, [&](int y) { return v.page_cross(x0, x1, y, y) == 2; }) >= y1) return reject;
+  if (first_below(y0 + dy / 3, y1, [&](int y) { return v.page_row_cross(y) == 2; }) >= y1) return reject;
   if (v.page_holes(x0, x1, y0, y1) > 0 && v.page_holes(x0, x1 - dx / 4, y0 + dy / 4, y1 - dy / 4) == 0) return reject;
 
   const int foot = v.first_stroke(dy - 1);
@@ -304,7 +304,7 @@ verdict letter_K(const view& v) {
   if (!some_in(x0 + dx / 4, x1 - dx / 4, [&](int x) { return v.page_ink_in(x, x, y1 - dy / 4, y1) == 0; }))
     return reject;
   if (!some_in(x0 + dx / 3, x1 - dx / 8, [&](int x) { return v.page_cross(x, x, y0, y1) == 2; })) return reject;
-  auto strokes = [&](int n) { return [&v, n](int y) { return v.page_cross(v.x0, v.x1, y, y) == n; }; };
+  auto strokes = [&](int n) { return [&v, n](int y) { return v.page_row_cross(y) == n; }; };
   if (!some_in(y0, y0 + dy / 4, strokes(2))) return reject;
   if (dx <= 9 && !some_in(y0 + dy / 3, y1 - dy / 3, strokes(1))) return reject;
   if (!some_in(y1 - dy / 4, y1, strokes(2))) return reject;

@@ -209,11 +209,11 @@ verdict read_Q(const rule_view& v) {
   if (holes != 1 && holes != 2) return reject;
 
   // Walk left along the bottom row over paper, then over the first ink.
-  int x = x1, y = y1;
-  turmite(v.page, &x, &y, x0, x1, y0, y1, v.cs, LEFT, STOP);
-  if (x < x1 - dx / 2) return reject;
-  turmite(v.page, &x, &y, x0, x1, y0, y1, v.cs, STOP, LEFT);
-  if (x < x1 - dx / 2) weight = v.low ? 98 : 90;
+  page_walker w{v, x1, y1};
+  w.walk(LEFT, STOP);
+  if (w.x < x1 - dx / 2) return reject;
+  w.walk(STOP, LEFT);
+  if (w.x < x1 - dx / 2) weight = v.low ? 98 : 90;
 
   if (v.left_gap(0) < v.left_gap(2)) return reject;
   if (v.left_gap(dy / 8 + 2) + v.right_gap(dy / 8 + 2) > (5 * dx) / 8)

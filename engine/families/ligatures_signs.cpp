@@ -80,8 +80,8 @@ verdict ligature_ff(const view& v) {
   }
   if (!foot_gap || !one_stroke) return reject;
   bool two_on_top = false, two_below = false;
-  for (int y = y0; y <= y0 + dy / 4; y++) two_on_top = two_on_top || v.page_cross(x0, x1, y, y) == 2;
-  for (int y = y1 - dy / 4; y <= y1; y++) two_below = two_below || v.page_cross(x0, x1, y, y) == 2;
+  for (int y = y0; y <= y0 + dy / 4; y++) two_on_top = two_on_top || v.page_row_cross(y) == 2;
+  for (int y = y1 - dy / 4; y <= y1; y++) two_below = two_below || v.page_row_cross(y) == 2;
   if (!two_on_top || !two_below) return reject;
   if (v.page_ink_in(x1 - dx / 8, x1, y0, y0 + dy / 8) != 1) return reject;
   if (v.page_ink_in(x0, x0 + dx / 8, y1 - dy / 8, y1) != 1) return reject;

@@ -128,7 +128,7 @@ verdict letter_M(const view& v) {
 
   if (dy <= 16 && v.row_cross(0) <= 1) lower_weight(weight, 99);
   if (v.row_cross(1) <= 1) lower_weight(weight, 96);
-  if (v.cross(dx / 2, dx / 2, 0, dy - 1) != 1) lower_weight(weight, 98);
+  if (v.column_cross(dx / 2) != 1) lower_weight(weight, 98);
   if (c4 <= 2 && c34 <= 2 && dx > 8 && dy > 12 && thin_middle_rejects(v, weight)) return reject;
   if (v.top_gap(3 * dx / 8) > dy / 2 && v.bottom_gap(5 * dx / 8) > dy / 2) lower_weight(weight, 95);
   if (!v.high) {

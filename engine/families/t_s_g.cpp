@@ -148,7 +148,7 @@ verdict read_t(const view& g) {
 verdict read_s(const view& g) {
   const int dx = g.dx, dy = g.dy;
   int weight = 100;
-  if (g.cross(dx / 2, dx / 2, 0, dy - 1) != 3 && g.cross(5 * dx / 8, 3 * dx / 8, 0, dy - 1) != 3) return reject;
+  if (g.column_cross(dx / 2) != 3 && g.cross(5 * dx / 8, 3 * dx / 8, 0, dy - 1) != 3) return reject;
   if (g.row_cross(dy / 2) != 1 && g.row_cross(dy / 2 - 1) != 1) return reject;
 
   // Upper bowl: the left stroke at a quarter height and the middle of the

@@ -65,7 +65,7 @@ verdict read_plain_x(const view& g) {
 
   // No bowl on the right of the upper half (k, h).
   if (some_in(dx - dx / 4 - 1, dx - 1, [&](int x) { return g.cross(x, x, dy / 8, dy / 2) == 2; })) return reject;
-  if (dx > dy && g.cross(dx / 4, dx / 8, 0, dy - 1) > 2 && g.cross(dx / 4, dx / 4, 0, dy - 1) > 2 &&
+  if (dx > dy && g.cross(dx / 4, dx / 8, 0, dy - 1) > 2 && g.column_cross(dx / 4) > 2 &&
       g.left_gap(dy / 4) < dx / 8)
     return reject;
 
@@ -116,7 +116,7 @@ verdict read_valley_y(const view& g) {
 
   if (!(g.row_cross(dy / 8) > 1) && !(g.row_cross(1) > 1)) return reject;              // two arms at the top
   if (g.row_cross(dy - 1) != 1 && g.row_cross(dy - 2) != 1) return reject;             // one stroke at the bottom
-  if (g.cross(dx - 1, dx - 1, 0, dy - 1) != 1) return reject;
+  if (g.column_cross(dx - 1) != 1) return reject;
   if (g.cross(dx / 2, dx / 2, dy / 4, dy - 1) != 2) return reject;
 
   // The first deepest column of the valley between the arms.
@@ -150,7 +150,7 @@ verdict read_three_stroke_y(const view& g) {
   if (!g.page_ink_in(g.x0, g.x0 + 3 * dx / 8, g.y0 + dy / 8, g.y0 + dy / 8)) return reject;
   if (g.row_cross(dy / 8) != 2 && g.row_cross(1) != 2) return reject;
   if (g.row_cross(dy - 1) != 1 && g.row_cross(dy - 2) != 1) return reject;
-  if (g.cross(dx - 1, dx - 1, 0, dy - 1) != 1) return reject;
+  if (g.column_cross(dx - 1) != 1) return reject;
   const int y_tail = dy - dy / 8 - 1;
   if (g.right_gap(y_tail) + dx / 8 + 1 < g.left_gap(y_tail)) return reject;
 
@@ -217,8 +217,8 @@ verdict read_z(const view& g) {
   if (!g.ink_in(0, dx / 4, dy - dy / 4 - 1, dy - 1)) return reject;
   if (!g.ink_in(dx - dx / 4 - 1, dx - 1, dy - dy / 4 - 1, dy - 1)) return reject;
   if (!g.ink_in(dx / 3, dx - dx / 3 - 1, dy / 2, dy / 2)) return reject;
-  if (dx <= 4 && g.cross(1, 1, 0, dy - 1) != 2) return reject;
-  if (dx > 8 && g.cross(dx / 2, dx / 2, 0, dy - 1) != 3 && g.cross(dx / 3, 2 * dx / 3, 0, dy - 1) != 3)
+  if (dx <= 4 && g.column_cross(1) != 2) return reject;
+  if (dx > 8 && g.column_cross(dx / 2) != 3 && g.cross(dx / 3, 2 * dx / 3, 0, dy - 1) != 3)
     return reject;
   if (g.cross(0, dx - 1, dy / 2 + 1, dy / 2 - 1) != 1) return reject;
 
