@@ -43,8 +43,6 @@ struct verdict {
 };
 constexpr verdict reject{NOT_RECOGNIZED, REJECTED};
 
-inline bool accepted(const verdict& v) { return v.weight != REJECTED; }
-
 // Records the block's candidate; true when the block read its letter.
 bool recorded(box* b, const verdict& v);
 // The same, true only when the weight is above 99 (the block is sure).

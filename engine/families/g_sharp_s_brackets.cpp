@@ -19,6 +19,8 @@ using namespace ocr0p9_rules;
 
 namespace {
 
+constexpr charcode SHARP_S = 0xDF;
+
 // Letter g: a closed bowl over an opening on the left and a tail that comes
 // back into the left third at the bottom. A sure g (weight above 99) ends
 // the family.
@@ -78,10 +80,10 @@ verdict read_g(const view& v) {
 
 // Sharp s: two strokes across the body, a notch on the right side, a top
 // closed from the stem over two thirds of the width.
-charcode read_sharp_s(const view& v) {
+verdict read_sharp_s(const view& v) {
   const int dx = v.dx, dy = v.dy, x0 = v.x0, x1 = v.x1, y0 = v.y0, y1 = v.y1;
 
-  if (v.page_row_cross(y0 + dy / 4) != 2 && v.page_row_cross(y0 + dy / 4 + 1) != 2) return NOT_RECOGNIZED;
+  if (v.page_row_cross(y0 + dy / 4) != 2 && v.page_row_cross(y0 + dy / 4 + 1) != 2) return reject;
 
   // Faults in the body.
   const int too_many = dy / 16 + 1;
@@ -91,7 +93,7 @@ charcode read_sharp_s(const view& v) {
     if (y < y1 - dy * 6 / 16 ? n != 2 : n < 2) faults++;
     if (!v.page_has_ink(x0, x0 + dx / 2, y, y)) faults++;
     if (y < y1 - dy * 5 / 16 && !v.page_has_ink(x1 - dx / 2, x1, y, y)) faults++;
-    if (faults >= too_many) return NOT_RECOGNIZED;
+    if (faults >= too_many) return reject;
   }
 
   bool notch = false;
@@ -99,40 +101,39 @@ charcode read_sharp_s(const view& v) {
     const int a = v.page_right_gap(y);
     notch = a >= dx / 8 || a + v.page_run(x1 - a, y, dx, ink, LEFT) >= dx / 2;
   }
-  if (!notch) return NOT_RECOGNIZED;
+  if (!notch) return reject;
 
   bool upper_right = false;
   for (int y = y0 + dy / 5; y < y0 + dy / 3 && !upper_right; y++) upper_right = v.page_has_ink(x1 - dx / 6, x1, y, y);
-  if (!upper_right) return NOT_RECOGNIZED;
+  if (!upper_right) return reject;
 
   bool lower_right = false;
   for (int y = y0 + dy / 2; y < y1 && !lower_right; y++) lower_right = v.page_has_ink(x1 - dx / 6, x1, y, y);
-  if (!lower_right) return NOT_RECOGNIZED;
+  if (!lower_right) return reject;
 
   for (int y = y1 - dy / 3; y < y1 - dy / 8; y++)
-    if (v.page_right_gap(y) > dx / 4 && v.page_has_ink(x1 - dx / 8, x1 - dx / 8, y, y1)) return NOT_RECOGNIZED;
+    if (v.page_right_gap(y) > dx / 4 && v.page_has_ink(x1 - dx / 8, x1 - dx / 8, y, y1)) return reject;
 
   // The bottom right corner pixel is ink.
   if ((v.m3 == 0 || !v.low) && v.page_right_gap(y1) == 0 && v.page_right_gap(y1 - dy / 4) > dx / 8)
-    return NOT_RECOGNIZED;
+    return reject;
 
   bool three = false;
   for (int x = x0 + dx / 4; x < x1 - dx / 4 && !three; x++) three = v.page_cross(x, x, y0, y1) == 3;
-  if (!three) return NOT_RECOGNIZED;
+  if (!three) return reject;
 
   const int t = v.bottom_gap(dx / 2) + dy / 64;
   bool deeper = false;
   for (int x = dx / 5; x < dx / 2 && !deeper; x++) deeper = v.bottom_gap(x) > t;
-  if (!deeper) return NOT_RECOGNIZED;
+  if (!deeper) return reject;
 
   // The top is closed from the stem to two thirds of the width.
   for (int x = x0 + v.left_gap(dy / 4); x < x1 - dx / 3; x++)
-    if (!v.page_has_ink(x, x, y0, y0 + dy / 4)) return NOT_RECOGNIZED;
+    if (!v.page_has_ink(x, x, y0, y0 + dy / 4)) return reject;
 
-  if (!v.low && v.page_holes(x0, x1, y0, y1) != 0) return NOT_RECOGNIZED;
+  if (!v.low && v.page_holes(x0, x1, y0, y1) != 0) return reject;
 
-  setac(v.b, 0xDF, 98);
-  return 0xDF;
+  return {SHARP_S, 98};
 }
 
 // Records c with weight and hands it back as the family's code.
@@ -382,7 +383,7 @@ charcode ocr0p9(box* b, pixmap* shape, int cs) {
   auto code_free = [&code] { return code == NOT_RECOGNIZED; };
 
   if (dx > 2 && dy > 4 && recorded_sure(b, read_g(v))) return 'g';
-  if (v.high && dx > 3 && dy > 6) use_if_read(read_sharp_s(v));
+  if (v.high && dx > 3 && dy > 6 && recorded(b, read_sharp_s(v))) code = SHARP_S;
   if (dx > 2 && dy > 4) use_if_read(read_bracket_or_slash(v));
   if (code_free()) use_if_read(read_square(v));
   if (dx > 4 && dy > 5 && 2 * dy > 3 * dx) {

@@ -378,9 +378,7 @@ verdict read_m(box* b, const view& g) {
 
 // Records a block's letter; the family's result becomes that letter.
 void record(box* b, const verdict& v, charcode& code) {
-  if (!accepted(v)) return;
-  setac(b, v.letter, v.weight);
-  code = v.letter;
+  if (recorded(b, v)) code = v.letter;
 }
 
 }  // namespace
@@ -393,15 +391,10 @@ charcode ocr0p3(box* b, pixmap* shape, int cs) {
   if (dx > 2 && dy > 3) record(b, read_u(g), code);
   if (g.low && !g.high && dx > 2 && dy > 4) record(b, read_micro(g), code);
   if (dx > 2 && dy > 3) record(b, read_v(g), code);
-  if (dy > 4 && dx > 2) {
-    const verdict r = read_r(g);
-    if (accepted(r)) setac(b, r.letter, r.weight);  // leaves the result as it is
-  }
+  if (dy > 4 && dx > 2) recorded(b, read_r(g));  // leaves the result as it is
   if (dx > 2 && dy > 3) record(b, read_R(g), code);
   if (!(dx > 4 && dy > 3)) return code;
 
   const verdict m = read_m(b, g);
-  if (!accepted(m)) return code;
-  setac(b, 'm', m.weight);
-  return m.weight > 99 ? charcode('m') : code;
+  return recorded_sure(b, m) ? charcode('m') : code;
 }
