@@ -144,7 +144,7 @@ bool is_round(const signs& s) {
       const int u = (2 * x - h.x0 - h.x1) * 1000 / h.dx;
       const int v = (2 * y - h.y0 - h.y1) * 1000 / h.dy;
       const int r2 = u * u + v * v;
-      const bool ink_here = pixel(s.page, x, y) < s.cs;
+      const bool ink_here = is_ink(s.page, x, y, s.cs);
       if (r2 < 360000 && !ink_here) return false;
       if (r2 > 1960000 && ink_here) return false;
     }

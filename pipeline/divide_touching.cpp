@@ -35,7 +35,7 @@ struct examined {
   int x0, x1, y0, y1;
   int height() const { return y1 - y0 + 1; }
   int row_cross(int y) const { return num_cross(x0, x1, y, y, page, cs); }
-  bool is_paper(int x, int y) const { return pixel(page, x, y) >= cs; }
+  bool is_paper(int x, int y) const { return !is_ink(page, x, y, cs); }
   int top(int x) const { return loop(page, x, y0, height(), cs, paper, DOWN); }
   int bottom(int x) const { return loop(page, x, y1, height(), cs, paper, UP); }
 };

@@ -18,7 +18,7 @@ int ink_count(const pixmap* p, const box* b, int cs) {
   std::int64_t n = 0;
   for (int y = b->y0; y <= b->y1; y++)
     for (int x = b->x0; x <= b->x1; x++)
-      if (pixel(p, x, y) < cs) n++;
+      if (is_ink(p, x, y, cs)) n++;
   return static_cast<int>(std::min<std::int64_t>(n, INT_MAX));
 }
 
@@ -105,7 +105,7 @@ int fill_pin_holes(job_record* job) {
 bool smooth_pixel(pixmap* page, int x, int y, int cs) {
   const int l = pixel(page, x - 1, y), r = pixel(page, x + 1, y);
   const int u = pixel(page, x, y - 1), d = pixel(page, x, y + 1);
-  const bool ci = pixel(page, x, y) < cs;
+  const bool ci = is_ink(page, x, y, cs);
   const bool li = l < cs, ri = r < cs, ui = u < cs, di = d < cs;
   const bool change = (li && ri && !ci && (ui || di)) || (!li && !ri && ci && (!ui || !di)) ||
                       (ui && di && !ci && (li || ri)) || (!ui && !di && ci && (!li || !ri));

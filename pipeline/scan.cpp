@@ -84,7 +84,7 @@ int next_raw_start(const unsigned char* row, int x, int width, raw_test t) {
 
 // The same through the pixel reader, for a page seen through a pixel filter.
 int next_filtered_start(const pixmap* page, int x, int y, int cs) {
-  while (x < page->x && (marked(page, x, y) || pixel(page, x, y) >= cs)) x++;
+  while (x < page->x && (marked(page, x, y) || !is_ink(page, x, y, cs))) x++;
   return x;
 }
 
