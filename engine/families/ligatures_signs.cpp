@@ -168,6 +168,38 @@ verdict capital_ae(const view& v) {
   return {CAPITAL_AE, 98};
 }
 
+// Few crossings along the edges of a ring cut by a slash: at most two on
+// the top and the bottom row (also on their outer three quarters) and on
+// the left column (also below its top quarter), at most right_limit on the
+// right column (also above its bottom quarter).
+bool few_edge_crossings(const view& v, int right_limit) {
+  const int dx = v.dx, dy = v.dy;
+  if (v.row_cross(0) > 2 || v.cross(dx / 4, dx - 1, 0, 0) > 2) return false;
+  if (v.row_cross(dy - 1) > 2 || v.cross(0, dx * 3 / 4, dy - 1, dy - 1) > 2) return false;
+  if (v.column_cross(0) > 2 || v.column_cross(dx - 1) > right_limit) return false;
+  return !(v.cross(0, 0, dy / 4, dy - 1) > 2 || v.cross(dx - 1, dx - 1, 0, dy * 3 / 4) > right_limit);
+}
+
+// The ends of a slash from the top right to the bottom left: the column
+// before the top row's last ink run, and the bottom row's left gap. Found
+// when the top row's right gap and the bottom row's left gap are at most
+// gap_limit and the top run ends within end_limit of the right edge.
+struct slash_ends {
+  bool found;
+  int top, bottom;
+};
+
+slash_ends find_slash_ends(const view& v, int gap_limit, int end_limit) {
+  const int dx = v.dx, dy = v.dy;
+  const int a = v.right_gap(0);
+  if (a > gap_limit) return {false, 0, 0};
+  const int b = a + v.ink_run(dx - a - 1, 0, dx, LEFT);
+  if (b > end_limit) return {false, 0, 0};
+  const int c = v.left_gap(dy - 1);
+  if (c > gap_limit) return {false, 0, 0};
+  return {true, dx - b - 1, c};
+}
+
 // O with stroke: a ring cut by a stroke from the top right corner to the
 // bottom left corner, two holes.
 verdict o_stroke(const view& v) {
@@ -177,19 +209,10 @@ verdict o_stroke(const view& v) {
   if (v.row_cross(mid) != 3 || v.column_cross(dx / 2) != 3) return reject;
   if (v.right_gap(dy * 3 / 8) > dx / 8) return reject;
   if (v.left_gap(dy * 5 / 8) > dx / 8) return reject;
-  if (v.row_cross(0) > 2 || v.cross(dx / 4, dx - 1, 0, 0) > 2) return reject;
-  if (v.row_cross(dy - 1) > 2 || v.cross(0, dx * 3 / 4, dy - 1, dy - 1) > 2) return reject;
-  if (v.column_cross(0) > 2 || v.column_cross(dx - 1) > 2) return reject;
-  if (v.cross(0, 0, dy / 4, dy - 1) > 2 || v.cross(dx - 1, dx - 1, 0, dy * 3 / 4) > 2) return reject;
-
-  // The stroke's ends on the top and the bottom row.
-  const int a = v.right_gap(0);
-  if (a > dx / 8) return reject;
-  const int b = a + v.ink_run(dx - a - 1, 0, dx, LEFT);
-  if (b > dx / 3) return reject;
-  const int xs = dx - b - 1;
-  const int c = v.left_gap(dy - 1);
-  if (c > dx / 8) return reject;
+  if (!few_edge_crossings(v, 2)) return reject;
+  const slash_ends e = find_slash_ends(v, dx / 8, dx / 3);
+  if (!e.found) return reject;
+  const int xs = e.top, c = e.bottom;
 
   // Ink close right of the line between the ends on every inner row.
   for (int y = 1; y < dy - 1; y++) {
@@ -214,19 +237,10 @@ verdict cent(const view& v) {
 
   if (v.row_cross(mid) != 2 || v.cross(0, dx - dx / 4 - 1, mid, mid) != 2) return reject;
   if (v.column_cross(dx / 2) != 3) return reject;
-  if (v.row_cross(0) > 2 || v.cross(dx / 4, dx - 1, 0, 0) > 2) return reject;
-  if (v.row_cross(dy - 1) > 2 || v.cross(0, dx * 3 / 4, dy - 1, dy - 1) > 2) return reject;
-  if (v.column_cross(0) > 2 || v.column_cross(dx - 1) > 3) return reject;
-  if (v.cross(0, 0, dy / 4, dy - 1) > 2 || v.cross(dx - 1, dx - 1, 0, dy * 3 / 4) > 3) return reject;
-
-  // The stroke's ends on the top and the bottom row.
-  const int a = v.right_gap(0);
-  if (a > dx / 4) return reject;
-  const int b = a + v.ink_run(dx - a - 1, 0, dx, LEFT);
-  if (b > dx / 4) return reject;
-  const int xs = dx - b - 1;
-  const int c = v.left_gap(dy - 1);
-  if (c > dx / 4) return reject;
+  if (!few_edge_crossings(v, 3)) return reject;
+  const slash_ends e = find_slash_ends(v, dx / 4, dx / 4);
+  if (!e.found) return reject;
+  const int xs = e.top, c = e.bottom;
 
   const int shift = dx / 16 + 1;
   for (int y = 0; y < dy; y++) {
