@@ -296,17 +296,26 @@ verdict rule_nine(const view& d) {
   return {'9', weight};
 }
 
+// Ink on each side of a ring: within reach_x of the left and the right edge
+// on the middle row, within reach_y of the top and the bottom on the middle
+// column.
+bool ink_on_four_sides(const view& d, int reach_x, int reach_y) {
+  const int x0 = d.x0, x1 = d.x1, y0 = d.y0, y1 = d.y1;
+  const int xm = x0 + d.dx / 2, ym = y0 + d.dy / 2;
+  if (d.page_ink_in(x0, x0 + reach_x, ym, ym) != 1) return false;
+  if (d.page_ink_in(x1 - reach_x, x1, ym, ym) != 1) return false;
+  if (d.page_ink_in(xm, xm, y1 - reach_y, y1) != 1) return false;
+  return d.page_ink_in(xm, xm, y0, y0 + reach_y) == 1;
+}
+
 // Digit '0' without anything inside: one hole, paper in the middle.
 verdict rule_open_zero(const view& d) {
   const int x0 = d.x0, x1 = d.x1, y0 = d.y0, y1 = d.y1, dx = d.dx, dy = d.dy;
   const int xm = x0 + dx / 2, ym = y0 + dy / 2;
   int weight = 100;
-  if (d.page_ink_in(x0, x0 + dx / 3, ym, ym) != 1) return reject;
-  if (d.page_ink_in(x1 - dx / 3, x1, ym, ym) != 1) return reject;
+  if (!ink_on_four_sides(d, dx / 3, dy / 3)) return reject;
   const bool both_colours = d.page_ink_in(x0, x1, ym, ym) == 1 && d.page_has_paper(x0, x1, ym, ym);
   if (!both_colours) weight = 99;
-  if (d.page_ink_in(xm, xm, y1 - dy / 3, y1) != 1) return reject;
-  if (d.page_ink_in(xm, xm, y0, y0 + dy / 3) != 1) return reject;
   if (d.page_ink_in(xm, xm, y0 + dy / 3, y1 - dy / 3) == 1) return reject;
   if (d.page_cross(xm, xm, y0, y1) != 2) return reject;
   if (!zero_edges_crossed_once(d)) return reject;
@@ -340,12 +349,9 @@ verdict rule_open_zero(const view& d) {
 // middle column.
 verdict rule_zero_with_stroke(const view& d) {
   const int x0 = d.x0, x1 = d.x1, y0 = d.y0, y1 = d.y1, dx = d.dx, dy = d.dy;
-  const int xm = x0 + dx / 2, ym = y0 + dy / 2;
+  const int xm = x0 + dx / 2;
   int weight = 100;
-  if (d.page_ink_in(x0, x0 + dx / 2, ym, ym) != 1) return reject;
-  if (d.page_ink_in(x1 - dx / 2, x1, ym, ym) != 1) return reject;
-  if (d.page_ink_in(xm, xm, y1 - dy / 2, y1) != 1) return reject;
-  if (d.page_ink_in(xm, xm, y0, y0 + dy / 2) != 1) return reject;
+  if (!ink_on_four_sides(d, dx / 2, dy / 2)) return reject;
   if (d.page_ink_in(xm, xm, y0 + dy / 3, y1 - dy / 3) != 1) return reject;
   if (d.page_cross(xm, xm, y0, y1) != 3) return reject;
   if (!zero_edges_crossed_once(d)) return reject;
