@@ -24,115 +24,115 @@ struct view : rule_view {
   }
 };
 
-charcode cased(const view& g, char small, char capital) {
-  return static_cast<charcode>(g.high ? capital : small);
+charcode cased(const view& v, char small, char capital) {
+  return static_cast<charcode>(v.high ? capital : small);
 }
 
-verdict read_E(const view& g) {
-  const int dx = g.dx, dy = g.dy;
+verdict read_E(const view& v) {
+  const int dx = v.dx, dy = v.dy;
   int weight = 100;
 
   bool top_bar = false, bottom_bar = false, middle_bar = false;
-  for (int y = g.y0; y < g.y0 + dy / 4 && !top_bar; y++) top_bar = !g.page_has_paper(g.x0 + dx / 3, g.x1 - dx / 6, y, y);
+  for (int y = v.y0; y < v.y0 + dy / 4 && !top_bar; y++) top_bar = !v.page_has_paper(v.x0 + dx / 3, v.x1 - dx / 6, y, y);
   if (!top_bar) return reject;
-  for (int y = g.y1; y > g.y1 - dy / 4 && !bottom_bar; y--)
-    bottom_bar = !g.page_has_paper(g.x0 + dx / 6, g.x1 - dx / 4, y, y);
+  for (int y = v.y1; y > v.y1 - dy / 4 && !bottom_bar; y--)
+    bottom_bar = !v.page_has_paper(v.x0 + dx / 6, v.x1 - dx / 4, y, y);
   if (!bottom_bar) return reject;
-  for (int y = g.y0 + dy / 3; y < g.y1 - dy / 3 && !middle_bar; y++) {
-    const int left_paper = g.page_left_gap(y);
-    middle_bar = g.page_run(g.x0 + left_paper, y, dx, ink, RIGHT) > dx / 3;
+  for (int y = v.y0 + dy / 3; y < v.y1 - dy / 3 && !middle_bar; y++) {
+    const int left_paper = v.page_left_gap(y);
+    middle_bar = v.page_run(v.x0 + left_paper, y, dx, ink, RIGHT) > dx / 3;
   }
   if (!middle_bar) return reject;
 
   // Down through the top bar and out on the right above the middle; up
   // through the bottom bar and out on the right below the middle.
-  const int xr = g.x1 - dx / 3;
-  page_walker w{g, xr, g.y0};
+  const int xr = v.x1 - dx / 3;
+  page_walker w{v, xr, v.y0};
   auto through_top_bar = [&]() {
-    w.start(xr, g.y0);
+    w.start(xr, v.y0);
     w.walk(DOWN, STOP);
-    if (w.y > g.y0 + dy / 4) return false;
+    if (w.y > v.y0 + dy / 4) return false;
     w.walk(STOP, DOWN);
-    return w.y <= g.y0 + dy / 3;
+    return w.y <= v.y0 + dy / 3;
   };
   if (!through_top_bar()) return reject;
   w.walk(RIGHT, DOWN);
-  if (w.x <= g.x1 || w.y > g.y0 + dy / 2) return reject;
-  w.start(xr, g.y1);
+  if (w.x <= v.x1 || w.y > v.y0 + dy / 2) return reject;
+  w.start(xr, v.y1);
   w.walk(UP, STOP);
-  if (w.y < g.y1 - dy / 4) return reject;
+  if (w.y < v.y1 - dy / 4) return reject;
   w.walk(STOP, UP);
-  if (w.y < g.y1 - dy / 3) return reject;
+  if (w.y < v.y1 - dy / 3) return reject;
   w.walk(RIGHT, UP);
-  if (w.x <= g.x1 || w.y < g.y0 + dy / 2) return reject;
+  if (w.x <= v.x1 || w.y < v.y0 + dy / 2) return reject;
 
   // Below the top bar: left to the stem, then from beside the stem down to
   // the middle bar.
   if (!through_top_bar()) return reject;
   w.y += dy / 15;
   w.walk(LEFT, STOP);
-  if (w.x < g.x0) return reject;  // no stem
-  if (dx > 15 && w.x == g.x0) weight = 99;
+  if (w.x < v.x0) return reject;  // no stem
+  if (dx > 15 && w.x == v.x0) weight = 99;
   w.x += dx / 15 + 1;
   w.walk(DOWN, STOP);
-  if (w.y > g.y1 - dy / 3) return reject;
+  if (w.y > v.y1 - dy / 3) return reject;
 
-  if (g.page_holes(g.x0, g.x1, g.y0, g.y1) > 0) return reject;
+  if (v.page_holes(v.x0, v.x1, v.y0, v.y1) > 0) return reject;
 
   // The stem's left edge: near the left, and straight.
-  const int a = g.page_left_gap(g.y0 + dy / 4);
-  const int b = g.page_left_gap(g.y0 + dy / 2);
-  const int c = g.page_left_gap(g.y1 - dy / 4);
+  const int a = v.page_left_gap(v.y0 + dy / 4);
+  const int b = v.page_left_gap(v.y0 + dy / 2);
+  const int c = v.page_left_gap(v.y1 - dy / 4);
   if (a > dx / 2) return reject;
   if (b < a - dx / 4 || b > a + dx / 8) return reject;
   if (c < b - dx / 4 || c > b + dx / 8) return reject;
   int m = dx;
-  for (int y = g.y0 + dy / 6; y < g.y1 - dy / 9; y++) {
-    const int left_paper = g.page_left_gap(y);
+  for (int y = v.y0 + dy / 6; y < v.y1 - dy / 9; y++) {
+    const int left_paper = v.page_left_gap(y);
     if (left_paper > m + dx / 9) return reject;
     m = std::min(m, left_paper);
   }
-  if (dy > 3 * dx && !g.page_ink_in(g.x0 + dx / 2, g.x0 + dx / 2, g.y0 + dy / 4, g.y1 - dy / 4)) return reject;
+  if (dy > 3 * dx && !v.page_ink_in(v.x0 + dx / 2, v.x0 + dx / 2, v.y0 + dy / 4, v.y1 - dy / 4)) return reject;
 
-  if (!g.high) lower_weight(weight, 98);
-  if (g.low) lower_weight(weight, 98);
+  if (!v.high) lower_weight(weight, 98);
+  if (v.low) lower_weight(weight, 98);
   return {'E', weight};
 }
 
-verdict read_four_stroke_w(const view& g) {
-  const int dx = g.dx, dy = g.dy;
+verdict read_four_stroke_w(const view& v) {
+  const int dx = v.dx, dy = v.dy;
   int weight = 100;
 
   for (int y = dy / 8; y < dy / 2; y++)
-    if (!(g.row_cross(y) > 1)) return reject;
+    if (!(v.row_cross(y) > 1)) return reject;
 
   // Bottom points: the lowest row with two strokes.
   int yb = -1;
   for (int y = dy - dy / 16 - 1; y > 3 * dy / 4 && yb < 0; y--)
-    if (g.row_cross(y) == 2) yb = y;
+    if (v.row_cross(y) == 2) yb = y;
   if (yb < 0) return reject;
 
-  const int w4 = g.first_stroke(dy / 4);
+  const int w4 = v.first_stroke(dy / 4);
   int c4 = 0, c3 = 0;
   for (int y = yb; y > dy / 4; y--) {
-    const int n = g.row_cross(y);
+    const int n = v.row_cross(y);
     if (n == 4) c4++;
     else if (n > 2) c3++;
   }
   if (c4 + 5 < dy / 4 && 7 * w4 < dy) return reject;
   if (c4 + c3 == 0) return reject;
-  if (!(g.row_cross(1) > 1) && !(g.row_cross(dy / 16) > 1)) return reject;
+  if (!(v.row_cross(1) > 1) && !(v.row_cross(dy / 16) > 1)) return reject;
 
-  const int xL = g.left_gap(yb) + g.first_stroke(yb) / 2;
+  const int xL = v.left_gap(yb) + v.first_stroke(yb) / 2;
   if (xL > dx / 2) return reject;
-  const int k = g.right_gap(yb);
-  const int xR = dx - k - g.run(dx - k - 1, yb, dx, ink, LEFT) / 2 - 1;
+  const int k = v.right_gap(yb);
+  const int xR = dx - k - v.run(dx - k - 1, yb, dx, ink, LEFT) / 2 - 1;
   if (xR < 3 * dx / 8) return reject;
 
   // The middle peak: the deepest paper from the bottom between the points.
   int B = 0, xm = xL + 1;
   for (int x = xL + 1; x < xR; x++) {
-    const int up = g.run(x, dy - 1, dy, paper, UP);
+    const int up = v.run(x, dy - 1, dy, paper, UP);
     if (up > B) {
       B = up;
       xm = x;
@@ -140,120 +140,120 @@ verdict read_four_stroke_w(const view& g) {
   }
   if (B == 0) return reject;
   const int yt = dy - B - 1;
-  int h = g.run(xm, yt, dy, ink, UP);
+  int h = v.run(xm, yt, dy, ink, UP);
   if (h != 0) h--;
-  if (g.cross(0, xm, yt - h, yt - h) != 2 && g.cross(0, xm, yt - h / 2, yt - h / 2) != 2) return reject;
-  if (g.cross(xm, dx - 1, yt - h, yt - h) != 2 && g.cross(xm, dx - 1, yt - h / 2, yt - h / 2) != 2) return reject;
+  if (v.cross(0, xm, yt - h, yt - h) != 2 && v.cross(0, xm, yt - h / 2, yt - h / 2) != 2) return reject;
+  if (v.cross(xm, dx - 1, yt - h, yt - h) != 2 && v.cross(xm, dx - 1, yt - h / 2, yt - h / 2) != 2) return reject;
   const int yp = yt - h / 2;
 
   // Tops of the outer strokes on row 1.
-  const int a = g.left_gap(1), u = g.run(a, 1, dx, ink, RIGHT);
+  const int a = v.left_gap(1), u = v.run(a, 1, dx, ink, RIGHT);
   const int xs = a + u > xL ? a + u / 4 : a + u / 2;
-  const int k1 = g.right_gap(1);
-  const int xe = dx - k1 - g.run(dx - k1 - 1, 1, dx, ink, LEFT) / 2 - 1;
+  const int k1 = v.right_gap(1);
+  const int xe = dx - k1 - v.run(dx - k1 - 1, 1, dx, ink, LEFT) / 2 - 1;
 
   auto straight = [](int share) { return share > 94; };
-  if (!straight(g.line2(xs, 1, xL, yb)) && !straight(g.line2(xs + dx / 32, 1, xL, yb))) return reject;
-  if (!straight(g.line2(xL, yb - 1, xm, yp)) && !straight(g.line2(xL, yb - 1, xm, yp + dy / 32)) &&
-      !straight(g.line2(xL, yb - 1, xm, yp + dy / 16)))
+  if (!straight(v.line2(xs, 1, xL, yb)) && !straight(v.line2(xs + dx / 32, 1, xL, yb))) return reject;
+  if (!straight(v.line2(xL, yb - 1, xm, yp)) && !straight(v.line2(xL, yb - 1, xm, yp + dy / 32)) &&
+      !straight(v.line2(xL, yb - 1, xm, yp + dy / 16)))
     return reject;
-  if (!straight(g.line2(xm, yp, xR, yb)) && !straight(g.line2(xm + 1, yp, xR, yb))) return reject;
-  if (!straight(g.line2(xR, yb, xe, dy / 16 + 1)) && !straight(g.line2(xR, yb, dx - 1, dy / 8 + 1)) &&
-      !straight(g.line2(xR, yb, xe + dx / 20, dy / 16 + 1)))
+  if (!straight(v.line2(xm, yp, xR, yb)) && !straight(v.line2(xm + 1, yp, xR, yb))) return reject;
+  if (!straight(v.line2(xR, yb, xe, dy / 16 + 1)) && !straight(v.line2(xR, yb, dx - 1, dy / 8 + 1)) &&
+      !straight(v.line2(xR, yb, xe + dx / 20, dy / 16 + 1)))
     return reject;
 
   // The lower right edge widens steadily.
   int M = 0;
   for (int y = 5 * dy / 8; y <= dy - 1; y++) {
-    const int r = g.right_gap(y);
+    const int r = v.right_gap(y);
     M = std::max(M, r);
     if (r < M - 2) return reject;
     if (r < M) lower_weight(weight, 98);
   }
-  return {cased(g, 'w', 'W'), weight};
+  return {cased(v, 'w', 'W'), weight};
 }
 
-verdict read_curved_w(const view& g) {
-  const int dx = g.dx, dy = g.dy;
+verdict read_curved_w(const view& v) {
+  const int dx = v.dx, dy = v.dy;
 
   for (int y = dy / 8; y < dy / 2; y++)
-    if (!(g.row_cross(y) > 1)) return reject;
-  if (g.row_cross(dy / 2) != 3) return reject;
+    if (!(v.row_cross(y) > 1)) return reject;
+  if (v.row_cross(dy / 2) != 3) return reject;
   int three = 0;
   for (int y = 0; y <= dy - 1; y++)
-    if (g.row_cross(y) == 3) three++;
+    if (v.row_cross(y) == 3) three++;
   if (three <= dy - three) return reject;
 
   // The centres of the two gaps on the middle row.
   const int r = dy / 2;
-  const int e = g.left_gap(r) + g.first_stroke(r);
+  const int e = v.left_gap(r) + v.first_stroke(r);
   if (e > dx / 2) return reject;
-  const int c1 = e + g.run(e, r, dx, paper, RIGHT) / 2;
+  const int c1 = e + v.run(e, r, dx, paper, RIGHT) / 2;
   if (c1 > dx / 2) return reject;
-  const int k = g.right_gap(r);
-  const int e2 = k + g.run(dx - k - 1, r, dx, ink, LEFT);
-  const int c2 = dx - e2 - g.run(dx - e2 - 1, r, dx, paper, LEFT) / 2 - 1;
+  const int k = v.right_gap(r);
+  const int e2 = k + v.run(dx - k - 1, r, dx, ink, LEFT);
+  const int c2 = dx - e2 - v.run(dx - e2 - 1, r, dx, paper, LEFT) / 2 - 1;
   if (c2 < 3 * dx / 8) return reject;
 
-  if (g.cross(c1, c2, r, r) != 1) return reject;
-  if (g.cross(c1, c1, r, dy - 1) != 1 || g.cross(c2, c2, r, dy - 1) != 1) return reject;  // one bottom each
-  if (g.cross(c1, c1, 0, r) != 0 || g.cross(c2, c2, 0, r) != 0) return reject;            // open at the top
-  if (num_hole(0, dx - 1, 0, dy - 1, g.shape, g.cs) != 0) return reject;
+  if (v.cross(c1, c2, r, r) != 1) return reject;
+  if (v.cross(c1, c1, r, dy - 1) != 1 || v.cross(c2, c2, r, dy - 1) != 1) return reject;  // one bottom each
+  if (v.cross(c1, c1, 0, r) != 0 || v.cross(c2, c2, 0, r) != 0) return reject;            // open at the top
+  if (num_hole(0, dx - 1, 0, dy - 1, v.shape, v.cs) != 0) return reject;
 
   int M = 0;
   for (int y = 3 * dy / 4; y <= dy - 1; y++) {
-    const int rm = g.right_gap(y);
+    const int rm = v.right_gap(y);
     M = std::max(M, rm);
     if (rm < M - 2) return reject;
   }
-  return {cased(g, 'w', 'W'), 100};
+  return {cased(v, 'w', 'W'), 100};
 }
 
-verdict read_A(const view& g) {
-  const int dx = g.dx, dy = g.dy;
+verdict read_A(const view& v) {
+  const int dx = v.dx, dy = v.dy;
 
-  if (g.ink_in(dx / 2, dx / 2, dy - dy / 8 - 1, dy - 1)) return reject;
-  if (g.ink_in(0, dx / 8, 0, dy / 8)) return reject;
-  if (g.row_cross(1) != 1 && g.row_cross(dy / 8) != 1 && g.row_cross(dy / 16) != 1 && g.row_cross(dy / 8 + 1) != 1) return reject;  // apex
-  if (g.row_cross(7 * dy / 8) != 2 && g.row_cross(7 * dy / 8 - 1) != 2) return reject;                             // legs
+  if (v.ink_in(dx / 2, dx / 2, dy - dy / 8 - 1, dy - 1)) return reject;
+  if (v.ink_in(0, dx / 8, 0, dy / 8)) return reject;
+  if (v.row_cross(1) != 1 && v.row_cross(dy / 8) != 1 && v.row_cross(dy / 16) != 1 && v.row_cross(dy / 8 + 1) != 1) return reject;  // apex
+  if (v.row_cross(7 * dy / 8) != 2 && v.row_cross(7 * dy / 8 - 1) != 2) return reject;                             // legs
 
   int ya = -1;
   for (int y = dy / 8; y < dy / 2 && ya < 0; y++)
-    if (g.row_cross(y) > 1) ya = y;
+    if (v.row_cross(y) > 1) ya = y;
   if (ya < 0) return reject;
 
   // Inside the A on row ya, and down to the top of the cross bar.
-  const int left_paper = g.left_gap(ya);
+  const int left_paper = v.left_gap(ya);
   if (left_paper > 3 * dx / 4) return reject;
-  const int e = left_paper + g.run(left_paper, ya, dx, ink, RIGHT);
+  const int e = left_paper + v.run(left_paper, ya, dx, ink, RIGHT);
   if (e > 3 * dx / 4) return reject;
-  const int f = e + g.run(e, ya, dx, paper, RIGHT);
+  const int f = e + v.run(e, ya, dx, paper, RIGHT);
   if (f < 3 * dx / 8) return reject;
   const int xc = (e + f) / 2;
-  const int yc = ya + g.run(xc, ya, dy, paper, DOWN);
+  const int yc = ya + v.run(xc, ya, dy, paper, DOWN);
   if (yc > 3 * dy / 4) return reject;
 
-  if (g.page_holes(g.x0, g.x1, g.y0, g.y1 - dy / 4) != 1) return reject;
+  if (v.page_holes(v.x0, v.x1, v.y0, v.y1 - dy / 4) != 1) return reject;
 
   // Slanted lines from the cross bar's top to the bottom row.
   int c = 0;
   for (int x = dx / 4; x < 3 * dx / 4; x++) {
-    int n = g.cross(xc, x, yc, dy - 1);
-    if (n != 1 && n != 2) n = g.cross(xc, x, yc + dy / 16, dy - 1);
+    int n = v.cross(xc, x, yc, dy - 1);
+    if (n != 1 && n != 2) n = v.cross(xc, x, yc + dy / 16, dy - 1);
     if (n != 1 && n != 2) return reject;
     if (n == 1) c = x;
   }
   if (c == 0) return reject;
 
-  if (!g.ink_in(dx - dx / 4 - 1, dx - 1, dy - dy / 4 - 1, dy - 1)) return reject;
-  if (g.ink_in(0, dx / 8, 0, dy / 6)) return reject;
-  if (g.ink_in(dx - dx / 8 - 1, dx - 1, 0, dy / 6)) return reject;
+  if (!v.ink_in(dx - dx / 4 - 1, dx - 1, dy - dy / 4 - 1, dy - 1)) return reject;
+  if (v.ink_in(0, dx / 8, 0, dy / 6)) return reject;
+  if (v.ink_in(dx - dx / 8 - 1, dx - 1, 0, dy / 6)) return reject;
 
   // Straight sides.
-  const int r1 = g.right_gap(dy / 4), r2 = g.right_gap(dy / 2), r3 = g.right_gap(dy - dy / 4 - 1);
+  const int r1 = v.right_gap(dy / 4), r2 = v.right_gap(dy / 2), r3 = v.right_gap(dy - dy / 4 - 1);
   if (dx / 4 + 2 * r2 < r1 + r3) return reject;
   if (2 * r2 - dx / 8 > r1 + r3) return reject;
-  const int l1 = g.left_gap(dy / 4), l2 = g.left_gap(dy / 2), l3 = g.left_gap(dy - dy / 4 - 1);
+  const int l1 = v.left_gap(dy / 4), l2 = v.left_gap(dy / 2), l3 = v.left_gap(dy - dy / 4 - 1);
   if (dx / 4 + 2 * l2 < l1 + l3) return reject;
   if (2 * l2 - dx / 8 > l1 + l3) return reject;
   if (l1 < l3) return reject;
@@ -261,253 +261,253 @@ verdict read_A(const view& g) {
   // Widening downward; the update compares the left margin plus 12 with m.
   int m = dx;
   for (int y = dy / 4; y < 7 * dy / 8; y++) {
-    const int t = g.left_gap(y) + g.right_gap(y);
+    const int t = v.left_gap(y) + v.right_gap(y);
     if (t > m + dx / 16) return reject;
-    if (g.left_gap(y) + 12 < m) m = t;
+    if (v.left_gap(y) + 12 < m) m = t;
   }
   return {'A', 100};
 }
 
 // Neither end of a middle-half column is far from the ink (a bowl or a
 // bar crosses every such column in each half).
-bool columns_closed(const view& g) {
-  const int dx = g.dx, dy = g.dy;
+bool columns_closed(const view& v) {
+  const int dx = v.dx, dy = v.dy;
   for (int x = dx / 4; x < dx - dx / 4; x++)
-    if (g.run(x, 0, dy - 1, paper, DOWN) > dy / 2 || g.run(x, dy - 1, dy - 1, paper, UP) > dy / 2) return false;
+    if (v.run(x, 0, dy - 1, paper, DOWN) > dy / 2 || v.run(x, dy - 1, dy - 1, paper, UP) > dy / 2) return false;
   return true;
 }
 
-verdict read_two_storey_a(const view& g) {
-  const int dx = g.dx, dy = g.dy;
-  const int xm = g.x0 + dx / 2;
+verdict read_two_storey_a(const view& v) {
+  const int dx = v.dx, dy = v.dy;
+  const int xm = v.x0 + dx / 2;
   int weight = 100;
 
-  if (!g.page_ink_in(g.x0, xm, g.y1 - dy / 3, g.y1 - dy / 3)) return reject;
-  if (!g.page_ink_in(g.x1 - dx / 3, g.x1, g.y0 + dy / 3, g.y0 + dy / 3)) return reject;
-  if (!g.page_ink_in(g.x1 - dx / 3, g.x1, g.y0 + dy / 4, g.y0 + dy / 4)) return reject;
-  if (!g.page_ink_in(xm, xm, g.y1 - dy / 3, g.y1)) return reject;
-  if (!g.page_ink_in(xm, xm, g.y0, g.y0 + dy / 3)) return reject;
-  if (!g.page_ink_in(g.x0 + dx / 3, g.x1 - dx / 3, g.y0, g.y0)) return reject;
-  if (!g.page_ink_in(g.x0 + dx / 4, g.x1 - dx / 2, g.y1, g.y1) &&
-      !g.page_ink_in(g.x0 + dx / 4, g.x1 - dx / 3, g.y1 - 1, g.y1 - 1))
+  if (!v.page_ink_in(v.x0, xm, v.y1 - dy / 3, v.y1 - dy / 3)) return reject;
+  if (!v.page_ink_in(v.x1 - dx / 3, v.x1, v.y0 + dy / 3, v.y0 + dy / 3)) return reject;
+  if (!v.page_ink_in(v.x1 - dx / 3, v.x1, v.y0 + dy / 4, v.y0 + dy / 4)) return reject;
+  if (!v.page_ink_in(xm, xm, v.y1 - dy / 3, v.y1)) return reject;
+  if (!v.page_ink_in(xm, xm, v.y0, v.y0 + dy / 3)) return reject;
+  if (!v.page_ink_in(v.x0 + dx / 3, v.x1 - dx / 3, v.y0, v.y0)) return reject;
+  if (!v.page_ink_in(v.x0 + dx / 4, v.x1 - dx / 2, v.y1, v.y1) &&
+      !v.page_ink_in(v.x0 + dx / 4, v.x1 - dx / 3, v.y1 - 1, v.y1 - 1))
     return reject;
-  if (!g.page_ink_in(g.x0, g.x0, g.y0 + dy / 2, g.y1) &&
-      !g.page_ink_in(g.x0 + dx / 8, g.x0 + dx / 8, g.y0 + dy / 2, g.y1))
+  if (!v.page_ink_in(v.x0, v.x0, v.y0 + dy / 2, v.y1) &&
+      !v.page_ink_in(v.x0 + dx / 8, v.x0 + dx / 8, v.y0 + dy / 2, v.y1))
     return reject;
 
-  if (g.top_gap(3 * dx / 8) > 3 * dy / 16) return reject;
-  if (g.row_cross(dy / 4) > 2 && g.row_cross(dy / 4 + 1) > 2) return reject;
-  if (!columns_closed(g)) return reject;
+  if (v.top_gap(3 * dx / 8) > 3 * dy / 16) return reject;
+  if (v.row_cross(dy / 4) > 2 && v.row_cross(dy / 4 + 1) > 2) return reject;
+  if (!columns_closed(v)) return reject;
 
   int three = 0;
   for (int x = dx / 4; x <= dx - dx / 4 - 1; x++)
-    if (g.column_cross(x) == 3) three++;
+    if (v.column_cross(x) == 3) three++;
   if (three < dx / 8 + 1) return reject;
 
   // The left edge bends in between the arc and the bowl.
-  const int a = g.left_gap(dy / 8), b = g.left_gap(3 * dy / 4);
+  const int a = v.left_gap(dy / 8), b = v.left_gap(3 * dy / 4);
   bool bends = false;
-  for (int y = dy / 8 + 1; y < 3 * dy / 4 && !bends; y++) bends = 2 * g.left_gap(y) > a + b + 1;
+  for (int y = dy / 8 + 1; y < 3 * dy / 4 && !bends; y++) bends = 2 * v.left_gap(y) > a + b + 1;
   if (!bends) return reject;
 
   // The stem on the right.
   bool stem = false;
-  for (int x = 3 * dx / 4; x < dx && !stem; x++) stem = g.run(x, dy / 4, dy / 2, ink, DOWN) > dy / 4;
+  for (int x = 3 * dx / 4; x < dx && !stem; x++) stem = v.run(x, dy / 4, dy / 2, ink, DOWN) > dy / 4;
   if (!stem) return reject;
 
-  if (g.page_holes(g.x0, g.x1, g.y0 + dy / 3, g.y1) != 1) return reject;
-  if (g.page_holes(g.x0, g.x1, g.y0, g.y1 - dy / 3) != 0) {
-    if (g.first_stroke(dy / 4) < dx / 4 + 1) return reject;
-    const int e = g.left_gap(dy / 4) + g.first_stroke(dy / 4);
+  if (v.page_holes(v.x0, v.x1, v.y0 + dy / 3, v.y1) != 1) return reject;
+  if (v.page_holes(v.x0, v.x1, v.y0, v.y1 - dy / 3) != 0) {
+    if (v.first_stroke(dy / 4) < dx / 4 + 1) return reject;
+    const int e = v.left_gap(dy / 4) + v.first_stroke(dy / 4);
     int yx = dy / 2;
     for (int y = dy / 4; y < dy / 2; y++)
-      if (g.row_cross(y) != 2) {
+      if (v.row_cross(y) != 2) {
         yx = y;
         break;
       }
-    if (g.left_gap(yx - 1) + g.first_stroke(yx - 1) > e) return reject;
+    if (v.left_gap(yx - 1) + v.first_stroke(yx - 1) > e) return reject;
   }
 
-  if (g.high) weight = 96;
-  if (g.low) lower_weight(weight, 96);
+  if (v.high) weight = 96;
+  if (v.low) lower_weight(weight, 96);
   return {'a', weight};
 }
 
-verdict read_one_storey_a(const view& g) {
-  const int dx = g.dx, dy = g.dy;
-  const int xm = g.x0 + dx / 2, ym = g.y0 + dy / 2;
+verdict read_one_storey_a(const view& v) {
+  const int dx = v.dx, dy = v.dy;
+  const int xm = v.x0 + dx / 2, ym = v.y0 + dy / 2;
 
-  if (!g.page_ink_in(g.x0, xm, ym, ym)) return reject;
-  if (!g.page_ink_in(g.x1 - dx / 2, g.x1, ym, ym)) return reject;
-  if (!g.page_ink_in(xm, xm, g.y1 - dy / 2, g.y1)) return reject;
-  if (!g.page_ink_in(xm, xm, g.y0, ym)) return reject;
-  if (!g.page_ink_in(g.x0 + dx / 3, g.x0 + dx / 3, g.y0, ym)) return reject;
-  if (g.page_ink_in(xm, xm, ym, g.y1 - dy / 3)) return reject;
-  if (g.page_ink_in(g.x0, g.x0, g.y1, g.y1)) return reject;  // bottom left corner
+  if (!v.page_ink_in(v.x0, xm, ym, ym)) return reject;
+  if (!v.page_ink_in(v.x1 - dx / 2, v.x1, ym, ym)) return reject;
+  if (!v.page_ink_in(xm, xm, v.y1 - dy / 2, v.y1)) return reject;
+  if (!v.page_ink_in(xm, xm, v.y0, ym)) return reject;
+  if (!v.page_ink_in(v.x0 + dx / 3, v.x0 + dx / 3, v.y0, ym)) return reject;
+  if (v.page_ink_in(xm, xm, ym, v.y1 - dy / 3)) return reject;
+  if (v.page_ink_in(v.x0, v.x0, v.y1, v.y1)) return reject;  // bottom left corner
 
-  if (g.page_cross(xm, xm, g.y0, g.y1) != 2) return reject;
-  if (g.page_cross(g.x0 + dx / 3, g.x1 - dx / 3, g.y0, g.y0) != 1 &&
-      g.page_cross(g.x0 + dx / 3, g.x1 - dx / 3, g.y0 + 1, g.y0 + 1) != 1)
+  if (v.page_cross(xm, xm, v.y0, v.y1) != 2) return reject;
+  if (v.page_cross(v.x0 + dx / 3, v.x1 - dx / 3, v.y0, v.y0) != 1 &&
+      v.page_cross(v.x0 + dx / 3, v.x1 - dx / 3, v.y0 + 1, v.y0 + 1) != 1)
     return reject;
-  if (g.page_row_cross(g.y1) != 2 && g.page_row_cross(g.y1 - 1) != 2) return reject;
-  if (g.page_row_cross(ym) != 2) return reject;
-  if (g.page_row_cross(g.y0 + dy / 4) != 2) return reject;
-  if (g.page_cross(g.x0, g.x0, g.y0 + dy / 3, g.y1 - dy / 4) != 1 &&
-      g.page_cross(g.x0 + 1, g.x0 + 1, g.y0 + dy / 3, g.y1 - dy / 4) != 1)
+  if (v.page_row_cross(v.y1) != 2 && v.page_row_cross(v.y1 - 1) != 2) return reject;
+  if (v.page_row_cross(ym) != 2) return reject;
+  if (v.page_row_cross(v.y0 + dy / 4) != 2) return reject;
+  if (v.page_cross(v.x0, v.x0, v.y0 + dy / 3, v.y1 - dy / 4) != 1 &&
+      v.page_cross(v.x0 + 1, v.x0 + 1, v.y0 + dy / 3, v.y1 - dy / 4) != 1)
     return reject;
 
-  if (g.page_holes(g.x0, g.x1 - 2, g.y0, g.y1) != 1 && g.page_holes(g.x0, g.x1, g.y0, g.y1) != 1) return reject;
-  if (g.page_holes(g.x0, g.x1, g.y0 + dy / 4, g.y1 - 1) != 0) return reject;
-  if (g.page_holes(g.x0, g.x1, g.y0, g.y1 - dy / 5) != 0) return reject;
+  if (v.page_holes(v.x0, v.x1 - 2, v.y0, v.y1) != 1 && v.page_holes(v.x0, v.x1, v.y0, v.y1) != 1) return reject;
+  if (v.page_holes(v.x0, v.x1, v.y0 + dy / 4, v.y1 - 1) != 0) return reject;
+  if (v.page_holes(v.x0, v.x1, v.y0, v.y1 - dy / 5) != 0) return reject;
 
-  if (g.run(0, 0, dx - 1, paper, RIGHT) <= g.run(0, 2, dx - 1, paper, RIGHT)) return reject;  // curved top left
-  if (g.run(dx - 1, dy - 1, dx - 1, paper, LEFT) > dx / 4 &&
-      g.run(dx - 1, dy - 2, dx - 1, paper, LEFT) > (dx + 4) / 8)
+  if (v.run(0, 0, dx - 1, paper, RIGHT) <= v.run(0, 2, dx - 1, paper, RIGHT)) return reject;  // curved top left
+  if (v.run(dx - 1, dy - 1, dx - 1, paper, LEFT) > dx / 4 &&
+      v.run(dx - 1, dy - 2, dx - 1, paper, LEFT) > (dx + 4) / 8)
     return reject;
 
   // Tail: somewhere in the lower half the right margin shrinks.
-  int p = g.run(dx - 1, dy - dy / 2 - 1, dx, paper, LEFT);
+  int p = v.run(dx - 1, dy - dy / 2 - 1, dx, paper, LEFT);
   bool tail = false;
   for (int y = dy - dy / 2 - 1; y < dy && !tail; y++) {
-    const int r = g.run(dx - 1, y, dx - 1, paper, LEFT);
+    const int r = v.run(dx - 1, y, dx - 1, paper, LEFT);
     if (r < p) tail = true;
     else p = r;
   }
   if (!tail) return reject;
 
-  if (!columns_closed(g)) return reject;
+  if (!columns_closed(v)) return reject;
   // The right side open at both ends.
-  if (g.page_row_cross(g.y1) == 1 && g.page_row_cross(g.y0) == 1 && g.run(dx - 1, 0, dy - 1, paper, DOWN) > dy / 4 &&
-      g.run(dx - 1, dy - 1, dy - 1, paper, UP) > dy / 4)
+  if (v.page_row_cross(v.y1) == 1 && v.page_row_cross(v.y0) == 1 && v.run(dx - 1, 0, dy - 1, paper, DOWN) > dy / 4 &&
+      v.run(dx - 1, dy - 1, dy - 1, paper, UP) > dy / 4)
     return reject;
   return {'a', 98};
 }
 
 // Outcome of the c block: the c/C verdict, or a G recorded in passing.
 struct c_outcome {
-  verdict v;
+  verdict read;
   bool G;
 };
 
-c_outcome read_c(const view& g) {
-  const int dx = g.dx, dy = g.dy;
-  const int xm = g.x0 + dx / 2;
+c_outcome read_c(const view& v) {
+  const int dx = v.dx, dy = v.dy;
+  const int xm = v.x0 + dx / 2;
   int weight = 100;
   const c_outcome not_c{reject, false};
 
-  if (!g.page_ink_in(g.x0, g.x0 + dx / 3, g.y0 + dy / 2, g.y0 + dy / 2)) return not_c;
-  if (!g.page_ink_in(xm, xm, g.y1 - dy / 3, g.y1)) return not_c;
-  if (!g.page_ink_in(xm, xm, g.y0, g.y0 + dy / 3)) return not_c;
-  const int y_mid = (g.y0 + g.y1) / 2;
-  if (g.page_cross(g.x0, (g.x0 + g.x1) / 2, y_mid, y_mid) > 1) return not_c;
+  if (!v.page_ink_in(v.x0, v.x0 + dx / 3, v.y0 + dy / 2, v.y0 + dy / 2)) return not_c;
+  if (!v.page_ink_in(xm, xm, v.y1 - dy / 3, v.y1)) return not_c;
+  if (!v.page_ink_in(xm, xm, v.y0, v.y0 + dy / 3)) return not_c;
+  const int y_mid = (v.y0 + v.y1) / 2;
+  if (v.page_cross(v.x0, (v.x0 + v.x1) / 2, y_mid, y_mid) > 1) return not_c;
 
   // The opening on the right: its first row, its lower and upper edges.
   int ya = -1;
-  for (int y = g.y0 + dy / 4; y < g.y0 + 3 * dy / 4 && ya < 0; y++)
-    if (!g.page_ink_in(xm, g.x1, y, y)) ya = y;
+  for (int y = v.y0 + dy / 4; y < v.y0 + 3 * dy / 4 && ya < 0; y++)
+    if (!v.page_ink_in(xm, v.x1, y, y)) ya = y;
   if (ya < 0) return not_c;
-  const int w = g.first_stroke(dy / 2);
+  const int w = v.first_stroke(dy / 2);
   if (w > dx / 2) return not_c;
-  int m = ya + g.page_run(xm, ya, dy, paper, DOWN) - 1;
-  for (int x = xm + 1; x < g.x0 + 3 * dx / 4; x++) m = std::max(m, ya + g.page_run(x, ya, dy, paper, DOWN) - 1);
-  if (m < g.y0 + 5 * dy / 8 - w / 2) return not_c;
-  const int u = std::min(ya - g.page_run(g.x0 + 5 * dx / 8, ya, dy, paper, UP) + 1,
-                         ya - g.page_run(xm, ya, dy, paper, UP) + 1);
-  if (u > g.y0 + dy / 4 + w / 2) return not_c;
-  int yb = g.y1 - dy / 8;
-  for (int y = ya; y < g.y1 - dy / 8; y++)
-    if (g.page_ink_in(xm, g.x1, y, y)) {
+  int m = ya + v.page_run(xm, ya, dy, paper, DOWN) - 1;
+  for (int x = xm + 1; x < v.x0 + 3 * dx / 4; x++) m = std::max(m, ya + v.page_run(x, ya, dy, paper, DOWN) - 1);
+  if (m < v.y0 + 5 * dy / 8 - w / 2) return not_c;
+  const int u = std::min(ya - v.page_run(v.x0 + 5 * dx / 8, ya, dy, paper, UP) + 1,
+                         ya - v.page_run(xm, ya, dy, paper, UP) + 1);
+  if (u > v.y0 + dy / 4 + w / 2) return not_c;
+  int yb = v.y1 - dy / 8;
+  for (int y = ya; y < v.y1 - dy / 8; y++)
+    if (v.page_ink_in(xm, v.x1, y, y)) {
       yb = y;
       break;
     }
   if (yb - ya < dy / 6) return not_c;
 
-  if (g.page_cross(xm, g.x1, yb - 1, g.y0) <= 0) return not_c;  // meets the upper arm
-  if (g.page_left_gap(g.y0 + 3 * dy / 4) > dx / 16 && !(g.page_cross(xm, g.x1, u, g.y1) > 0) &&
-      !(g.page_cross(xm, g.x1, g.y1 - dy / 4, g.y1) > 0))
+  if (v.page_cross(xm, v.x1, yb - 1, v.y0) <= 0) return not_c;  // meets the upper arm
+  if (v.page_left_gap(v.y0 + 3 * dy / 4) > dx / 16 && !(v.page_cross(xm, v.x1, u, v.y1) > 0) &&
+      !(v.page_cross(xm, v.x1, v.y1 - dy / 4, v.y1) > 0))
     return not_c;
-  if (g.inner_corner(dx / 2, dx - 2, dy / 2, dy - 3)) return not_c;
+  if (v.inner_corner(dx / 2, dx - 2, dy / 2, dy - 3)) return not_c;
 
-  const int l_mid = g.left_gap(dy / 2);
+  const int l_mid = v.left_gap(dy / 2);
   for (int y = 0; y <= dy - 1; y++)
-    if (g.left_gap(y) < l_mid - dx / 32 - 1) return not_c;
+    if (v.left_gap(y) < l_mid - dx / 32 - 1) return not_c;
 
-  if (!g.high) {
+  if (!v.high) {
     // Small letters: no arm above the middle row that closes like the bar of an e.
     const int r = dy / 2;
-    const int a = g.left_gap(r);
-    const int b = a + g.run(a, r, dx, ink, RIGHT);
-    const int yy = r - g.run(b, r, dy, paper, UP) - 1;
-    const int c = b + g.run(b, yy, dx, ink, RIGHT);
-    const int c2 = c + g.run(c, yy, dx, paper, RIGHT);
-    if (g.cross(b, b, 1, r) > 1 || g.cross(b + 1, b + 1, 1, r) > 1) {
-      if (g.cross(c2 - 1, c2 - 1, 1, r) > 1) return not_c;
-      if (g.cross(c2, c2, 1, r) > 1) return not_c;
+    const int a = v.left_gap(r);
+    const int b = a + v.run(a, r, dx, ink, RIGHT);
+    const int yy = r - v.run(b, r, dy, paper, UP) - 1;
+    const int c = b + v.run(b, yy, dx, ink, RIGHT);
+    const int c2 = c + v.run(c, yy, dx, paper, RIGHT);
+    if (v.cross(b, b, 1, r) > 1 || v.cross(b + 1, b + 1, 1, r) > 1) {
+      if (v.cross(c2 - 1, c2 - 1, 1, r) > 1) return not_c;
+      if (v.cross(c2, c2, 1, r) > 1) return not_c;
     }
   }
-  if (dy > 16 && dy > 3 * dx && g.high && 2 * g.left_gap(dy / 2) >= g.left_gap(dy / 16) + g.left_gap(dy - dy / 16 - 1) &&
-      g.row_cross(dy / 4) <= 1)
+  if (dy > 16 && dy > 3 * dx && v.high && 2 * v.left_gap(dy / 2) >= v.left_gap(dy / 16) + v.left_gap(dy - dy / 16 - 1) &&
+      v.row_cross(dy / 4) <= 1)
     return not_c;
-  if (!g.page_has_paper(g.x0, g.x0, g.y0, g.y1) && !g.page_has_paper(g.x0, g.x1, g.y0, g.y0) &&
-      !g.page_has_paper(g.x0, g.x1, g.y1, g.y1) && !g.page_ink_in(g.x1, g.x1, g.y0 + 1, g.y1 - 1))
+  if (!v.page_has_paper(v.x0, v.x0, v.y0, v.y1) && !v.page_has_paper(v.x0, v.x1, v.y0, v.y0) &&
+      !v.page_has_paper(v.x0, v.x1, v.y1, v.y1) && !v.page_ink_in(v.x1, v.x1, v.y0 + 1, v.y1 - 1))
     return not_c;
-  if (g.high) {
-    const int left_paper = g.left_gap(dy / 2), r = g.right_gap(dy / 2);
-    if ((r < dx / 2 || r <= 2) && dy > 7 && g.left_gap(7 * dy / 8) > left_paper + dx / 8 && g.left_gap(dy / 8) > left_paper + dx / 8 &&
-        g.right_gap(dy - dy / 8 - 1) > g.right_gap(dy - dy / 16 - 1) && g.right_gap(dy / 8) > g.right_gap(dy / 16))
+  if (v.high) {
+    const int left_paper = v.left_gap(dy / 2), r = v.right_gap(dy / 2);
+    if ((r < dx / 2 || r <= 2) && dy > 7 && v.left_gap(7 * dy / 8) > left_paper + dx / 8 && v.left_gap(dy / 8) > left_paper + dx / 8 &&
+        v.right_gap(dy - dy / 8 - 1) > v.right_gap(dy - dy / 16 - 1) && v.right_gap(dy / 8) > v.right_gap(dy / 16))
       return not_c;
   }
 
   // A G: the lower arm reaches in with a deep gap below its top.
-  if (g.high && dy > 15 && dx > 7 && yb - 1 - g.y0 < 9 * dy / 16 && ya - g.y0 <= dy / 4 &&
-      g.run(5 * dx / 8, yb - 1 - g.y0, dy, paper, DOWN) > dy / 4)
+  if (v.high && dy > 15 && dx > 7 && yb - 1 - v.y0 < 9 * dy / 16 && ya - v.y0 <= dy / 4 &&
+      v.run(5 * dx / 8, yb - 1 - v.y0, dy, paper, DOWN) > dy / 4)
     return {{'G', 90}, true};
 
-  if (g.high && !g.inner_corner(dx / 2, dx - 2, 1, dy / 4)) {
+  if (v.high && !v.inner_corner(dx / 2, dx - 2, 1, dy / 4)) {
     weight = 98;
     if (dy > 2 * dx) lower_weight(weight, 99);
   }
-  if (g.right_gap(dy / 2) < 3 * dx / 4) lower_weight(weight, 98);
-  const int rt = g.right_gap(dy / 16), t = g.top_gap(dx / 2);
+  if (v.right_gap(dy / 2) < 3 * dx / 4) lower_weight(weight, 98);
+  const int rt = v.right_gap(dy / 16), t = v.top_gap(dx / 2);
   if (rt >= dx / 2 && t > dy / 8 && t > 2 && t < dy / 2) return not_c;
   if (dy >= 3 * dx && dy > 12) lower_weight(weight, 99);
-  if (g.run(dx - 1, dy - 1, dy, paper, UP) == 0 && g.run(dx / 2, dy - 1, dy, paper, UP) > dy / 8)
+  if (v.run(dx - 1, dy - 1, dy, paper, UP) == 0 && v.run(dx / 2, dy - 1, dy, paper, UP) > dy / 8)
     lower_weight(weight, 95);
-  if (g.run(dx - 1, 0, dy, paper, DOWN) == 0 && g.top_gap(dx / 2) > dy / 8) lower_weight(weight, 95);
-  if (g.left_gap(dy - dy / 8 - 1) >= dx / 2) lower_weight(weight, 95);
-  if (g.left_gap(dy / 8) >= dx / 2) lower_weight(weight, 98);
-  if (g.low) lower_weight(weight, 96);
-  return {{cased(g, 'c', 'C'), weight}, false};
+  if (v.run(dx - 1, 0, dy, paper, DOWN) == 0 && v.top_gap(dx / 2) > dy / 8) lower_weight(weight, 95);
+  if (v.left_gap(dy - dy / 8 - 1) >= dx / 2) lower_weight(weight, 95);
+  if (v.left_gap(dy / 8) >= dx / 2) lower_weight(weight, 98);
+  if (v.low) lower_weight(weight, 96);
+  return {{cased(v, 'c', 'C'), weight}, false};
 }
 
 }  // namespace
 
 charcode ocr0p6(box* b, pixmap* shape, int cs) {
-  const view g{read_view(b, shape, cs)};
-  const int dx = g.dx, dy = g.dy;
+  const view v{read_view(b, shape, cs)};
+  const int dx = v.dx, dy = v.dy;
   charcode code = NOT_RECOGNIZED;
 
   if (dx > 2 && dy > 4) {
-    const verdict v = read_E(g);
-    if (recorded_sure(b, v)) return v.letter;
+    const verdict read = read_E(v);
+    if (recorded_sure(b, read)) return read.letter;
   }
   if (dx > 4 && dy > 3) {
-    const verdict v = read_four_stroke_w(g);
-    if (recorded_sure(b, v)) return v.letter;
+    const verdict read = read_four_stroke_w(v);
+    if (recorded_sure(b, read)) return read.letter;
   }
   if (dx > 4 && dy > 3) {
-    const verdict v = read_curved_w(g);
-    if (recorded(b, v)) return v.letter;
+    const verdict read = read_curved_w(v);
+    if (recorded(b, read)) return read.letter;
   }
   if (dx > 2 && dy > 3) {
-    const verdict v = read_A(g);
-    if (recorded(b, v)) return v.letter;
+    const verdict read = read_A(v);
+    if (recorded(b, read)) return read.letter;
   }
-  if (dx > 2 && dy > 4 && recorded(b, read_two_storey_a(g))) code = 'a';
-  if (code == NOT_RECOGNIZED && dx > 3 && dy > 4 && recorded(b, read_one_storey_a(g))) code = 'a';
+  if (dx > 2 && dy > 4 && recorded(b, read_two_storey_a(v))) code = 'a';
+  if (code == NOT_RECOGNIZED && dx > 3 && dy > 4 && recorded(b, read_one_storey_a(v))) code = 'a';
   if (dx > 2 && dy > 2) {
-    const c_outcome c = read_c(g);
-    if (recorded(b, c.v) && !c.G) code = c.v.letter;
+    const c_outcome c = read_c(v);
+    if (recorded(b, c.read) && !c.G) code = c.read.letter;
   }
   return code;
 }
