@@ -389,6 +389,71 @@ struct c_outcome {
   bool G;
 };
 
+// The opening of a c on the right: its first row (top), the highest row the
+// paper above it reaches (upper), and the first row below with ink again
+// (bottom). Found when the opening is deep and the stroke thin enough.
+struct c_opening {
+  bool found;
+  int top, upper, bottom;
+};
+
+c_opening find_c_opening(const view& v) {
+  const int dx = v.dx, dy = v.dy;
+  const int xm = v.x0 + dx / 2;
+  const c_opening none{false, 0, 0, 0};
+  int ya = -1;
+  for (int y = v.y0 + dy / 4; y < v.y0 + 3 * dy / 4 && ya < 0; y++)
+    if (!v.page_ink_in(xm, v.x1, y, y)) ya = y;
+  if (ya < 0) return none;
+  const int w = v.first_stroke(dy / 2);
+  if (w > dx / 2) return none;
+  int m = ya + v.page_run(xm, ya, dy, paper, DOWN) - 1;
+  for (int x = xm + 1; x < v.x0 + 3 * dx / 4; x++) m = std::max(m, ya + v.page_run(x, ya, dy, paper, DOWN) - 1);
+  if (m < v.y0 + 5 * dy / 8 - w / 2) return none;
+  const int u = std::min(ya - v.page_run(v.x0 + 5 * dx / 8, ya, dy, paper, UP) + 1,
+                         ya - v.page_run(xm, ya, dy, paper, UP) + 1);
+  if (u > v.y0 + dy / 4 + w / 2) return none;
+  int yb = v.y1 - dy / 8;
+  for (int y = ya; y < v.y1 - dy / 8; y++)
+    if (v.page_ink_in(xm, v.x1, y, y)) {
+      yb = y;
+      break;
+    }
+  if (yb - ya < dy / 6) return none;
+  return {true, ya, u, yb};
+}
+
+// A small letter with an arm above the middle row that closes like the
+// bar of an e.
+bool closes_like_e(const view& v) {
+  const int dx = v.dx, dy = v.dy;
+  const int r = dy / 2;
+  const int a = v.left_gap(r);
+  const int b = a + v.run(a, r, dx, ink, RIGHT);
+  const int yy = r - v.run(b, r, dy, paper, UP) - 1;
+  const int c = b + v.run(b, yy, dx, ink, RIGHT);
+  const int c2 = c + v.run(c, yy, dx, paper, RIGHT);
+  if (!(v.cross(b, b, 1, r) > 1 || v.cross(b + 1, b + 1, 1, r) > 1)) return false;
+  return v.cross(c2 - 1, c2 - 1, 1, r) > 1 || v.cross(c2, c2, 1, r) > 1;
+}
+
+// A solid left column with solid top and bottom rows and no ink in the
+// right column between them: an opening bracket.
+bool bracket_shape(const view& v) {
+  return !v.page_has_paper(v.x0, v.x0, v.y0, v.y1) && !v.page_has_paper(v.x0, v.x1, v.y0, v.y0) &&
+         !v.page_has_paper(v.x0, v.x1, v.y1, v.y1) && !v.page_ink_in(v.x1, v.x1, v.y0 + 1, v.y1 - 1);
+}
+
+// A tall shape open on the right whose ends stand off its middle to the
+// left and draw in on the right near the corners: a parenthesis.
+bool parenthesis_shape(const view& v) {
+  const int dx = v.dx, dy = v.dy;
+  const int left_paper = v.left_gap(dy / 2), r = v.right_gap(dy / 2);
+  return (r < dx / 2 || r <= 2) && dy > 7 && v.left_gap(7 * dy / 8) > left_paper + dx / 8 &&
+         v.left_gap(dy / 8) > left_paper + dx / 8 && v.right_gap(dy - dy / 8 - 1) > v.right_gap(dy - dy / 16 - 1) &&
+         v.right_gap(dy / 8) > v.right_gap(dy / 16);
+}
+
 c_outcome read_c(const view& v) {
   const int dx = v.dx, dy = v.dy;
   const int xm = v.x0 + dx / 2;
@@ -401,26 +466,9 @@ c_outcome read_c(const view& v) {
   const int y_mid = (v.y0 + v.y1) / 2;
   if (v.page_cross(v.x0, (v.x0 + v.x1) / 2, y_mid, y_mid) > 1) return not_c;
 
-  // The opening on the right: its first row, its lower and upper edges.
-  int ya = -1;
-  for (int y = v.y0 + dy / 4; y < v.y0 + 3 * dy / 4 && ya < 0; y++)
-    if (!v.page_ink_in(xm, v.x1, y, y)) ya = y;
-  if (ya < 0) return not_c;
-  const int w = v.first_stroke(dy / 2);
-  if (w > dx / 2) return not_c;
-  int m = ya + v.page_run(xm, ya, dy, paper, DOWN) - 1;
-  for (int x = xm + 1; x < v.x0 + 3 * dx / 4; x++) m = std::max(m, ya + v.page_run(x, ya, dy, paper, DOWN) - 1);
-  if (m < v.y0 + 5 * dy / 8 - w / 2) return not_c;
-  const int u = std::min(ya - v.page_run(v.x0 + 5 * dx / 8, ya, dy, paper, UP) + 1,
-                         ya - v.page_run(xm, ya, dy, paper, UP) + 1);
-  if (u > v.y0 + dy / 4 + w / 2) return not_c;
-  int yb = v.y1 - dy / 8;
-  for (int y = ya; y < v.y1 - dy / 8; y++)
-    if (v.page_ink_in(xm, v.x1, y, y)) {
-      yb = y;
-      break;
-    }
-  if (yb - ya < dy / 6) return not_c;
+  const c_opening o = find_c_opening(v);
+  if (!o.found) return not_c;
+  const int ya = o.top, u = o.upper, yb = o.bottom;
 
   if (v.page_cross(xm, v.x1, yb - 1, v.y0) <= 0) return not_c;  // meets the upper arm
   if (v.page_left_gap(v.y0 + 3 * dy / 4) > dx / 16 && !(v.page_cross(xm, v.x1, u, v.y1) > 0) &&
@@ -432,31 +480,12 @@ c_outcome read_c(const view& v) {
   for (int y = 0; y <= dy - 1; y++)
     if (v.left_gap(y) < l_mid - dx / 32 - 1) return not_c;
 
-  if (!v.high) {
-    // Small letters: no arm above the middle row that closes like the bar of an e.
-    const int r = dy / 2;
-    const int a = v.left_gap(r);
-    const int b = a + v.run(a, r, dx, ink, RIGHT);
-    const int yy = r - v.run(b, r, dy, paper, UP) - 1;
-    const int c = b + v.run(b, yy, dx, ink, RIGHT);
-    const int c2 = c + v.run(c, yy, dx, paper, RIGHT);
-    if (v.cross(b, b, 1, r) > 1 || v.cross(b + 1, b + 1, 1, r) > 1) {
-      if (v.cross(c2 - 1, c2 - 1, 1, r) > 1) return not_c;
-      if (v.cross(c2, c2, 1, r) > 1) return not_c;
-    }
-  }
+  if (!v.high && closes_like_e(v)) return not_c;
   if (dy > 16 && dy > 3 * dx && v.high && 2 * v.left_gap(dy / 2) >= v.left_gap(dy / 16) + v.left_gap(dy - dy / 16 - 1) &&
       v.row_cross(dy / 4) <= 1)
     return not_c;
-  if (!v.page_has_paper(v.x0, v.x0, v.y0, v.y1) && !v.page_has_paper(v.x0, v.x1, v.y0, v.y0) &&
-      !v.page_has_paper(v.x0, v.x1, v.y1, v.y1) && !v.page_ink_in(v.x1, v.x1, v.y0 + 1, v.y1 - 1))
-    return not_c;
-  if (v.high) {
-    const int left_paper = v.left_gap(dy / 2), r = v.right_gap(dy / 2);
-    if ((r < dx / 2 || r <= 2) && dy > 7 && v.left_gap(7 * dy / 8) > left_paper + dx / 8 && v.left_gap(dy / 8) > left_paper + dx / 8 &&
-        v.right_gap(dy - dy / 8 - 1) > v.right_gap(dy - dy / 16 - 1) && v.right_gap(dy / 8) > v.right_gap(dy / 16))
-      return not_c;
-  }
+  if (bracket_shape(v)) return not_c;
+  if (v.high && parenthesis_shape(v)) return not_c;
 
   // A G: the lower arm reaches in with a deep gap below its top.
   if (v.high && dy > 15 && dx > 7 && yb - 1 - v.y0 < 9 * dy / 16 && ya - v.y0 <= dy / 4 &&
@@ -471,9 +500,9 @@ c_outcome read_c(const view& v) {
   const int rt = v.right_gap(dy / 16), t = v.top_gap(dx / 2);
   if (rt >= dx / 2 && t > dy / 8 && t > 2 && t < dy / 2) return not_c;
   if (dy >= 3 * dx && dy > 12) lower_weight(weight, 99);
-  if (v.run(dx - 1, dy - 1, dy, paper, UP) == 0 && v.run(dx / 2, dy - 1, dy, paper, UP) > dy / 8)
+  if (v.bottom_gap(dx - 1) == 0 && v.bottom_gap(dx / 2) > dy / 8)
     lower_weight(weight, 95);
-  if (v.run(dx - 1, 0, dy, paper, DOWN) == 0 && v.top_gap(dx / 2) > dy / 8) lower_weight(weight, 95);
+  if (v.top_gap(dx - 1) == 0 && v.top_gap(dx / 2) > dy / 8) lower_weight(weight, 95);
   if (v.left_gap(dy - dy / 8 - 1) >= dx / 2) lower_weight(weight, 95);
   if (v.left_gap(dy / 8) >= dx / 2) lower_weight(weight, 98);
   if (v.low) lower_weight(weight, 96);
