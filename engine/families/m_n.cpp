@@ -139,6 +139,63 @@ verdict letter_M(const view& v) {
   return {'M', weight};
 }
 
+// The two stems of an n on its middle row, read from the left with the run
+// limit shrinking to what is left: left stem left..left_end-1, right stem
+// right..right_end-1. Found when they lie in their halves.
+struct n_stems {
+  bool found;
+  int left, left_end, right, right_end;
+};
+
+n_stems find_n_stems(const view& v) {
+  const int dx = v.dx, mid = v.dy / 2;
+  const n_stems none{false, 0, 0, 0, 0};
+  const int p = v.left_gap(mid);
+  if (p > dx / 4) return none;
+  const int p1 = p + v.run(p, mid, dx - p, ink, RIGHT);
+  if (p1 > dx / 2) return none;
+  const int q = p1 + v.run(p1, mid, dx - p1, paper, RIGHT);
+  if (q < dx / 2) return none;
+  const int q1 = q + v.run(q, mid, dx - q, ink, RIGHT);
+  if (q1 < 3 * dx / 4) return none;
+  return {true, p, p1, q, q1};
+}
+
+// The arch between the stems: it covers the gap within its top rows, has
+// an opening below it and does not thin out towards the right stem.
+bool arch_between(const view& v, const n_stems& s) {
+  const int dx = v.dx, dy = v.dy;
+  const int y1316 = 13 * dy / 16;
+  int d = v.cross(dx / 2, dx - 1, y1316, y1316) == 2 ? 3 * dy / 8 : dy / 4;
+  if (d <= 1 && d < dy / 2) d++;
+  for (int x = s.left_end; x < s.right; x++)
+    if (v.top_gap(x) >= d) return false;
+  int x = s.left_end;
+  while (x < s.right && v.bottom_gap(x) <= dy / 4) x++;
+  if (x >= s.right) return false;
+  int thickest = 0;
+  for (int c = (s.right + x) / 2; c < s.right; c++) {
+    const int a = v.top_gap(c);
+    const int w = v.run(c, a, dy, ink, DOWN);
+    thickest = std::max(thickest, w);
+    if (w < thickest / 2) return false;
+  }
+  return true;
+}
+
+// The right stem stands free: no ink above the middle half way into the
+// right gap, ink above the middle at its left edge; and no middle column
+// with ink only between its ends.
+bool right_stem_free(const view& v) {
+  const int dx = v.dx, dy = v.dy, mid = dy / 2;
+  int r = v.right_gap(mid);
+  if (r > 5 && v.ink_in(dx - r / 2 - 1, dx - r / 2 - 1, 0, mid) == 1) return false;
+  r += v.run(dx - r - 1, mid, dx, ink, LEFT);
+  if (v.ink_in(dx - r - 1, dx - r - 1, 0, mid) == 0) return false;
+  return !(v.ink_in(dx / 2, dx / 2, dy / 4, dy / 4) == 0 && v.ink_in(dx / 2, dx / 2, dy - 2, dy - 2) == 0 &&
+           v.ink_in(dx / 2, dx / 2, dy / 4, dy - 2) == 1);
+}
+
 verdict letter_n(const view& v) {
   const int dx = v.dx, dy = v.dy;
   const int mid = dy / 2;
@@ -160,44 +217,10 @@ verdict letter_n(const view& v) {
   if (v.row_cross(3 * dy / 4) == 1) return reject;
   if (!(c2 == 2 || v.row_cross(mid + 1) == 2)) return reject;
 
-  // The middle row from the left, the run limit shrinking to what is left:
-  // left stem p..p1-1, right stem q..q1-1.
-  const int p = v.left_gap(mid);
-  if (p > dx / 4) return reject;
-  const int p1 = p + v.run(p, mid, dx - p, ink, RIGHT);
-  if (p1 > dx / 2) return reject;
-  const int q = p1 + v.run(p1, mid, dx - p1, paper, RIGHT);
-  if (q < dx / 2) return reject;
-  const int q1 = q + v.run(q, mid, dx - q, ink, RIGHT);
-  if (q1 < 3 * dx / 4) return reject;
-
-  // The arch covers the gap between the stems within the top d rows.
-  const int y1316 = 13 * dy / 16;
-  int d = v.cross(dx / 2, dx - 1, y1316, y1316) == 2 ? 3 * dy / 8 : dy / 4;
-  if (d <= 1 && d < dy / 2) d++;
-  for (int x = p1; x < q; x++)
-    if (v.top_gap(x) >= d) return reject;
-
-  // The opening below the arch, and an arch that does not thin out towards
-  // the right stem.
-  int x = p1;
-  while (x < q && v.bottom_gap(x) <= dy / 4) x++;
-  if (x >= q) return reject;
-  int thickest = 0;
-  for (int c = (q + x) / 2; c < q; c++) {
-    const int a = v.top_gap(c);
-    const int w = v.run(c, a, dy, ink, DOWN);
-    thickest = std::max(thickest, w);
-    if (w < thickest / 2) return reject;
-  }
-
-  int r = v.right_gap(mid);
-  if (r > 5 && v.ink_in(dx - r / 2 - 1, dx - r / 2 - 1, 0, mid) == 1) return reject;
-  r += v.run(dx - r - 1, mid, dx, ink, LEFT);
-  if (v.ink_in(dx - r - 1, dx - r - 1, 0, mid) == 0) return reject;
-  if (v.ink_in(dx / 2, dx / 2, dy / 4, dy / 4) == 0 && v.ink_in(dx / 2, dx / 2, dy - 2, dy - 2) == 0 &&
-      v.ink_in(dx / 2, dx / 2, dy / 4, dy - 2) == 1)
-    return reject;
+  const n_stems stems = find_n_stems(v);
+  if (!stems.found) return reject;
+  if (!arch_between(v, stems)) return reject;
+  if (!right_stem_free(v)) return reject;
 
   // A mark above the right half: the top rows must not cross more than
   // two strokes.
