@@ -25,65 +25,76 @@ namespace {
 
 using namespace ocr0n_detail;
 
-// Digit '5': top bar, a left stroke down to the waist, a lower bowl open at
-// the lower left, no hole.
-verdict rule_five(const view& d) {
-  const int dx = d.dx, dy = d.dy;
-  int weight = 100;
-  if (d.column_cross(dx / 2) != 3 && d.cross(dx * 5 / 8, dx * 3 / 8, 0, dy - 1) != 3) return reject;
+// The landmarks of a 5: the row ym of the gap under the top bar (down the
+// column at five eighths), the column xg in the gap right of the left stroke
+// on that row, and the column xr inside the bowl on row 11/16. Found when
+// bar, stroke and bowl lie where a 5 has them.
+struct five_points {
+  bool found;
+  int ym, xg, xr;
+};
 
-  // Down the column xs through the top bar to the gap below it.
+five_points find_five_points(const view& d) {
+  const int dx = d.dx, dy = d.dy;
+  const five_points none{false, 0, 0, 0};
   const int xs = dx * 5 / 8;
   const int a = d.top_gap(xs);
-  if (a > dy / 8) return reject;
+  if (a > dy / 8) return none;
   const int b = a + d.run(xs, a, dy, ink, DOWN);
-  if (b > dy / 4) return reject;
+  if (b > dy / 4) return none;
   const int c = b + d.run(xs, b, dy, paper, DOWN);
-  if (c > dy * 5 / 8) return reject;
+  if (c > dy * 5 / 8) return none;
   const int ym = (b + c) / 2;
 
-  // Along row ym from the left: the left stroke and the gap right of it.
   const int p = d.left_gap(ym);
-  if (p > dx / 2) return reject;
+  if (p > dx / 2) return none;
   const int q = p + d.run(p, ym, dx, ink, RIGHT);
-  if (q > dx * 5 / 8) return reject;
+  if (q > dx * 5 / 8) return none;
   const int r = d.run(q, ym, dx, paper, RIGHT);
   const int xg = (2 * q + r) / 2;
 
-  // Along row yl from the right: the bowl's right side and its inside.
   const int yl = dy * 11 / 16;
   const int s = d.right_gap(yl);
-  if (s > dx / 4) return reject;
+  if (s > dx / 4) return none;
   const int u = s + d.run(dx - 1 - s, yl, dx, ink, LEFT);
-  if (u > dx / 2) return reject;
-  const int v = d.run(dx - 1 - u, yl, dx, paper, LEFT);
-  const int xr = dx - (2 * u + v) / 2 - 1;
+  if (u > dx / 2) return none;
+  const int w = d.run(dx - 1 - u, yl, dx, paper, LEFT);
+  return {true, ym, xg, dx - (2 * u + w) / 2 - 1};
+}
 
+// Where ink lies right of the gap column below the bar: the gap must not
+// widen downwards or upwards, the top right not step in, the bottom not be
+// crossed twice on the left with the top crossed twice on the right, and
+// the bottom row reach the left edge (true: not a 5).
+bool gap_column_breaks(const view& d, const five_points& f) {
+  const int dx = d.dx, dy = d.dy, xg = f.xg, ym = f.ym;
   const int w1 = d.top_gap(xg);
   const int w2 = w1 + d.run(xg, w1, dy, ink, DOWN);
   const int yb = (3 * w2 + ym) / 4;
+  if (d.cross(xg, dx - 1, yb, yb) <= 0) return false;
+  if (d.run(xg, ym, dy, paper, DOWN) > d.run(xg - 1, ym, dy, paper, DOWN)) return true;
+  if (d.run(xg + 1, ym, dy, paper, UP) < d.run(xg, ym, dy, paper, UP)) return true;
+  if (d.right_gap(0) > d.right_gap(1)) return true;
+  if (d.cross(0, dx / 2, dy - 1, dy - 1) > 1 && d.cross(dx / 2, dx - 1, 0, 0) > 1) return true;
+  return d.left_gap(dy - 1) == 0;
+}
 
-  if (d.cross(xg, dx - 1, yb, yb) > 0) {
-    if (d.run(xg, ym, dy, paper, DOWN) > d.run(xg - 1, ym, dy, paper, DOWN)) return reject;
-    if (d.run(xg + 1, ym, dy, paper, UP) < d.run(xg, ym, dy, paper, UP)) return reject;
-    if (d.right_gap(0) > d.right_gap(1)) return reject;
-    if (d.cross(0, dx / 2, dy - 1, dy - 1) > 1 && d.cross(dx / 2, dx - 1, 0, 0) > 1) return reject;
-    if (d.left_gap(dy - 1) == 0) return reject;
-  }
-
-  // Open at the upper right, right of the left stroke.
+// Open at the upper right, right of the left stroke, and at the lower
+// left, into the bowl.
+bool open_upper_right_and_lower_left(const view& d, const five_points& f) {
+  const int dx = d.dx, dy = d.dy;
   bool open_right = false;
-  for (int y = dy / 4; y < dy * 3 / 4 && !open_right; y++) open_right = d.cross(xg, dx - 1, dy / 4, y) == 0;
-  if (!open_right) return reject;
+  for (int y = dy / 4; y < dy * 3 / 4 && !open_right; y++) open_right = d.cross(f.xg, dx - 1, dy / 4, y) == 0;
+  if (!open_right) return false;
+  for (int y = dy / 4; y <= dy * 11 / 16; y++)
+    if (d.cross(0, f.xr, y, dy * 11 / 16) == 0) return true;
+  return false;
+}
 
-  // Open at the lower left, into the bowl.
-  bool open_left = false;
-  for (int y = dy / 4; y <= dy * 11 / 16 && !open_left; y++) open_left = d.cross(0, xr, y, dy * 11 / 16) == 0;
-  if (!open_left) return reject;
-
-  if (d.page_holes(d.x0, d.x1, d.y0, d.y1) > 0) return reject;
-
-  // Left edge between the top and the waist.
+// The left edge between the top and the waist bulges out in the middle
+// (the left gap half way is clearly less than the mean of its ends).
+bool left_edge_bulges(const view& d) {
+  const int dx = d.dx, dy = d.dy;
   int ymin = dy / 4, smallest = dx;
   for (int y = dy / 4; y < dy / 2; y++)
     if (d.left_gap(y) < smallest) {
@@ -93,7 +104,22 @@ verdict rule_five(const view& d) {
   const int e1 = d.left_gap(dy / 16);
   const int e2 = std::max(d.left_gap((ymin + dy / 16) / 2), d.left_gap((ymin + dy / 16) / 2 + 1));
   const int e3 = std::min(d.left_gap(ymin), d.left_gap(ymin - 1));
-  if (2 * e2 + dx / 16 + 1 < e1 + e3) return reject;
+  return 2 * e2 + dx / 16 + 1 < e1 + e3;
+}
+
+// Digit '5': top bar, a left stroke down to the waist, a lower bowl open at
+// the lower left, no hole.
+verdict rule_five(const view& d) {
+  const int dx = d.dx, dy = d.dy;
+  int weight = 100;
+  if (d.column_cross(dx / 2) != 3 && d.cross(dx * 5 / 8, dx * 3 / 8, 0, dy - 1) != 3) return reject;
+
+  const five_points f = find_five_points(d);
+  if (!f.found) return reject;
+  if (gap_column_breaks(d, f)) return reject;
+  if (!open_upper_right_and_lower_left(d, f)) return reject;
+  if (d.page_holes(d.x0, d.x1, d.y0, d.y1) > 0) return reject;
+  if (left_edge_bulges(d)) return reject;
 
   if (dy > 19 && dx <= 15) {
     const int quarter = d.left_gap(dy / 4);
