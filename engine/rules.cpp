@@ -57,3 +57,10 @@ bool straight_right_side(const rule_view& v) {
   if (lower < middle - dx / 4 || lower > middle + dx / 8) return false;
   return std::abs(upper + lower - 2 * middle) <= dx / 16 + 1;
 }
+
+bool rule_view::inner_corner(int xa, int xb, int ya, int yb) const {
+  for (int x = xa; x < xb; x++)
+    for (int y = ya; y < yb; y++)
+      if (!is_ink(x, y) && is_ink(x + 1, y) && is_ink(x + 1, y - 1) && is_ink(x, y - 1)) return true;
+  return false;
+}

@@ -82,6 +82,9 @@ struct rule_view : rule_head {
   bool has_ink(int xa, int xb, int ya, int yb) const { return ink_in(xa, xb, ya, yb) == 1; }
   bool has_paper(int xa, int xb, int ya, int yb) const { return get_bw(xa, xb, ya, yb, shape, cs, 2) == 2; }
   bool is_ink(int x, int y) const { return ::is_ink(shape, x, y, cs); }
+  // A paper pixel of the shape whose right, upper right and upper
+  // neighbours are ink, somewhere in columns xa..xb-1 and rows ya..yb-1.
+  bool inner_corner(int xa, int xb, int ya, int yb) const;
   int holes(int xa, int xb, int ya, int yb) const { return num_hole(xa, xb, ya, yb, shape, cs); }
   int line(int xa, int ya, int xb, int yb) const { return get_line(xa, ya, xb, yb, shape, cs, 100); }
   int line2(int xa, int ya, int xb, int yb) const { return get_line2(xa, ya, xb, yb, shape, cs, 100); }

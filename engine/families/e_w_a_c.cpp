@@ -12,17 +12,8 @@
 
 namespace {
 
-// The box as the blocks read it (rules.h) with this family's corner test.
-struct view : rule_view {
-  // A paper pixel whose right, upper right and upper neighbours are ink,
-  // somewhere in columns xa..xb-1 and rows ya..yb-1.
-  bool inner_corner(int xa, int xb, int ya, int yb) const {
-    for (int x = xa; x < xb; x++)
-      for (int y = ya; y < yb; y++)
-        if (!is_ink(x, y) && is_ink(x + 1, y) && is_ink(x + 1, y - 1) && is_ink(x, y - 1)) return true;
-    return false;
-  }
-};
+// The blocks read the box through the shared view (rules.h).
+using view = rule_view;
 
 charcode cased(const view& v, char small, char capital) {
   return static_cast<charcode>(v.high ? capital : small);

@@ -259,6 +259,55 @@ verdict read_g(const view& v) {
   return {'g', weight * 98 / 100};
 }
 
+// The walks of a G on the page: up the left side from the bottom left
+// corner; from the right through the lower arm and out along the bar at
+// middle height; from the bottom left to the bow, then up and out through
+// the top.
+bool walks_like_G(const view& v) {
+  const int dx = v.dx, dy = v.dy, x0 = v.x0, x1 = v.x1, y0 = v.y0, y1 = v.y1;
+  const int xm = x0 + dx / 2;
+  page_walker w{v, x0, y1};
+  w.walk(UP, STOP);
+  if (w.y < y0 + dy / 4) return false;
+
+  w.start(x1, y1 - dy / 3);
+  w.walk(LEFT, STOP);
+  if (w.x < x1 - 3 * dx / 8) return false;
+  w.walk(STOP, LEFT);
+  if (w.x < xm) {
+    w.start(x1, y1 - dy / 4);
+    w.walk(LEFT, STOP);
+    w.walk(STOP, LEFT);
+    if (w.x < xm) return false;
+  }
+  w.walk(RIGHT, UP);
+  if (w.x <= x1) return false;
+  if (w.y < y0 + 3 * dy / 8 || w.y > y1 - dy / 4) return false;
+
+  w.start(x1 - dx / 3, y1);
+  w.walk_in(x0, x1, y0 + dy / 4, y1, LEFT, UP);
+  if (w.x > x0 + dx / 4 + 1) return false;
+  w.x += 1;
+  w.walk(RIGHT, UP);
+  return w.y < y0;
+}
+
+// The row of the bar: the widest ink run met from the right (within a
+// quarter width of paper, at most half the width long) in the middle half.
+int bar_row(const view& v) {
+  const int dx = v.dx, dy = v.dy;
+  int yg = dy / 4, widest = 0;
+  for (int y = dy / 4; y < dy - dy / 4; y++) {
+    const int r = v.run(dx - 1, y, dx / 4, paper, LEFT);
+    const int width = v.run(dx - r - 1, y, dx / 2, ink, LEFT);
+    if (width > widest) {
+      widest = width;
+      yg = y;
+    }
+  }
+  return yg;
+}
+
 verdict read_G(const view& v) {
   const int dx = v.dx, dy = v.dy;
   const int x0 = v.x0, x1 = v.x1, y0 = v.y0, y1 = v.y1;
@@ -276,34 +325,7 @@ verdict read_G(const view& v) {
   if (v.page_cross(xm, xm, y0, ys) != 1) return reject;
   if (v.page_cross(xm + 1, xm + 1, y0, ys) != 1) return reject;
 
-  // Up the left side from the bottom left corner.
-  page_walker w{v, x0, y1};
-  w.walk(UP, STOP);
-  if (w.y < y0 + dy / 4) return reject;
-
-  // From the right, through the lower arm, and out along the bar.
-  w.start(x1, y1 - dy / 3);
-  w.walk(LEFT, STOP);
-  if (w.x < x1 - 3 * dx / 8) return reject;
-  w.walk(STOP, LEFT);
-  if (w.x < xm) {
-    w.start(x1, y1 - dy / 4);
-    w.walk(LEFT, STOP);
-    w.walk(STOP, LEFT);
-    if (w.x < xm) return reject;
-  }
-  w.walk(RIGHT, UP);
-  if (w.x <= x1) return reject;
-  if (w.y < y0 + 3 * dy / 8 || w.y > y1 - dy / 4) return reject;
-
-  // From the bottom, left to the bow, then up and out through the top.
-  w.start(x1 - dx / 3, y1);
-  w.walk_in(x0, x1, y0 + dy / 4, y1, LEFT, UP);
-  if (w.x > x0 + dx / 4 + 1) return reject;
-  w.x += 1;
-  w.walk(RIGHT, UP);
-  if (w.y >= y0) return reject;
-
+  if (!walks_like_G(v)) return reject;
   if (v.box_holes(y0, y1) > 0) return reject;
 
   if (dx > 4 && dy > 6) {
@@ -325,24 +347,9 @@ verdict read_G(const view& v) {
     if (left_paper > inward) inward = left_paper;
   }
 
-  // The bar: the widest ink run seen from the right in the middle half.
-  int yg = dy / 4, widest = 0;
-  for (int y = dy / 4; y < dy - dy / 4; y++) {
-    const int r = v.run(dx - 1, y, dx / 4, paper, LEFT);
-    const int width = v.run(dx - r - 1, y, dx / 2, ink, LEFT);
-    if (width > widest) {
-      widest = width;
-      yg = y;
-    }
-  }
+  const int yg = bar_row(v);
   if (yg <= dy / 4 || yg >= dy - dy / 4) return reject;
-
-  // Inner corner: paper with ink to its right, above and above right.
-  bool corner = false;
-  for (int x = dx / 2; x < dx - 2 && !corner; x++)
-    for (int y = dy / 2; y < dy - 3 && !corner; y++)
-      corner = !v.is_ink(x, y) && v.is_ink(x + 1, y) && v.is_ink(x + 1, y - 1) && v.is_ink(x, y - 1);
-  if (!corner) lower_weight(weight, 95);
+  if (!v.inner_corner(dx / 2, dx - 2, dy / 2, dy - 3)) lower_weight(weight, 95);
 
   if (!v.high) lower_weight(weight, 90);
   if (v.low) lower_weight(weight, 90);
