@@ -231,6 +231,73 @@ verdict read_d(const view& v) {
   return {'d', weight};
 }
 
+// The F blocks read the height in force. The lower right quarter of the
+// rows is free: every right gap there is over a third of the width and the
+// widest over half.
+bool free_lower_right(const view& v) {
+  const int dx = v.dx, dy = v.dy_in_force;
+  int widest = 0;
+  for (int y = dy - 1; y >= dy - dy / 4; y--) {
+    const int r = v.right_gap(y);
+    if (r <= 2 || 3 * r < dx) return false;
+    widest = std::max(widest, r);
+  }
+  return widest >= dx / 2;
+}
+
+// A top bar over half the width in the top quarter, and a middle bar over
+// a third of the width, wider than the stem low down.
+bool top_and_middle_bars(const view& v) {
+  const int dx = v.dx, dy = v.dy_in_force;
+  bool top_bar = false;
+  for (int y = 0; y < dy / 4 && !top_bar; y++) top_bar = v.first_stroke(y) > dx / 2;
+  if (!top_bar) return false;
+  const int s = v.first_stroke(dy - dy / 4 - 1);
+  for (int y = dy / 3; y < dy - dy / 3 - 1; y++) {
+    const int w = v.first_stroke(y);
+    if (w > dx / 3 && w > s + 1) return true;
+  }
+  return false;
+}
+
+// The gap between the bars: from the paper next to the ink, up through the
+// paper, then leftwards from there, a third of the width.
+bool gap_between_bars(const view& v) {
+  const int dx = v.dx, dy = v.dy_in_force;
+  for (int y = std::max(dy / 8, 1); y < dy - dy / 2 - 1; y++) {
+    const int r = v.right_gap(y);
+    if (r <= 1) continue;
+    const int u = v.run(dx - r, y, dy / 4, paper, UP);
+    if (r + v.run(dx - r, y - u + 1, dx, paper, LEFT) >= dx / 3) return true;
+  }
+  return false;
+}
+
+// The stem on the left: ink in the left half of every upper row and in the
+// left third of every lower row.
+bool left_stem(const view& v) {
+  const int dx = v.dx, dy = v.dy_in_force;
+  for (int y = 1; y <= dy / 2; y++)
+    if (!v.ink_in(0, dx / 2, y, y)) return false;
+  for (int y = dy / 2; y <= dy - 1; y++)
+    if (!v.ink_in(0, dx / 3, y, y)) return false;
+  return true;
+}
+
+// Ink at the right end of row h/4 from a bar that hangs down: lowers the
+// weight, true (not an F) when the top row stands back too far.
+bool hanging_bar_rejects(const view& v, int& weight) {
+  const int dx = v.dx, dy = v.dy_in_force, h = v.height;
+  if (v.right_gap(h / 4) != 0) return false;
+  const int a = v.run(dx - 1, h / 4, dx, ink, LEFT);
+  const int below = v.run(dx - 1 - a, h / 4, 3 * dy / 4, paper, DOWN);
+  if (below > dy / 2) return false;
+  lower_weight(weight, 98);
+  if (v.right_gap(0) > dx / 8) return true;
+  if (v.right_gap(0) > 0) lower_weight(weight, 98);
+  return false;
+}
+
 // An F, or reject. The family's weight comes in.
 verdict read_F(const view& v, int weight) {
   const int dx = v.dx, dy = v.dy_in_force, x0 = v.x0, x1 = v.x1, y0 = v.y0, y1 = v.y1;
@@ -240,45 +307,10 @@ verdict read_F(const view& v, int weight) {
   if (!v.page_ink_in(x0, x0 + dx / 4, y1 - dy / 4, y1 - dy / 4)) return reject;
   if (!v.page_ink_in(x0, x0 + dx / 2, y0 + dy / 4, y0 + dy / 4)) return reject;
 
-  // Free lower right.
-  int widest = 0;
-  for (int y = dy - 1; y >= dy - dy / 4; y--) {
-    const int r = v.right_gap(y);
-    if (r <= 2 || 3 * r < dx) return reject;
-    widest = std::max(widest, r);
-  }
-  if (widest < dx / 2) return reject;
-
-  // Top bar.
-  bool top_bar = false;
-  for (int y = 0; y < dy / 4 && !top_bar; y++) top_bar = v.first_stroke(y) > dx / 2;
-  if (!top_bar) return reject;
-
-  // Middle bar, wider than the stem low down.
-  const int s = v.first_stroke(dy - dy / 4 - 1);
-  bool middle_bar = false;
-  for (int y = dy / 3; y < dy - dy / 3 - 1 && !middle_bar; y++) {
-    const int w = v.first_stroke(y);
-    middle_bar = w > dx / 3 && w > s + 1;
-  }
-  if (!middle_bar) return reject;
-
-  // Gap between the bars: from the paper next to the ink, up through the
-  // paper, then leftwards from there.
-  bool gap = false;
-  for (int y = std::max(dy / 8, 1); y < dy - dy / 2 - 1 && !gap; y++) {
-    const int r = v.right_gap(y);
-    if (r <= 1) continue;
-    const int u = v.run(dx - r, y, dy / 4, paper, UP);
-    gap = r + v.run(dx - r, y - u + 1, dx, paper, LEFT) >= dx / 3;
-  }
-  if (!gap) return reject;
-
-  // The stem on the left.
-  for (int y = 1; y <= dy / 2; y++)
-    if (!v.ink_in(0, dx / 2, y, y)) return reject;
-  for (int y = dy / 2; y <= dy - 1; y++)
-    if (!v.ink_in(0, dx / 3, y, y)) return reject;
+  if (!free_lower_right(v)) return reject;
+  if (!top_and_middle_bars(v)) return reject;
+  if (!gap_between_bars(v)) return reject;
+  if (!left_stem(v)) return reject;
 
   // Foot reaching to the right.
   if (v.right_gap(dy - 1) <= dx / 3) {
@@ -304,16 +336,7 @@ verdict read_F(const view& v, int weight) {
   const int c = v.left_gap(3 * h / 4) - 1;
   if (c >= 0 && v.run(c, dy - 1, dy, paper, UP) <= 3 * dy / 4) lower_weight(weight, 98);
 
-  // Ink at the right end of row h/4: the bar there must not hang down.
-  if (v.right_gap(h / 4) == 0) {
-    const int a = v.run(dx - 1, h / 4, dx, ink, LEFT);
-    const int below = v.run(dx - 1 - a, h / 4, 3 * dy / 4, paper, DOWN);
-    if (below <= dy / 2) {
-      lower_weight(weight, 98);
-      if (v.right_gap(0) > dx / 8) return reject;
-      if (v.right_gap(0) > 0) lower_weight(weight, 98);
-    }
-  }
+  if (hanging_bar_rejects(v, weight)) return reject;
 
   if (!v.high && 8 * (v.m2 - y0) >= dy && v.cross(2 * dx / 3, 2 * dx / 3, 0, dy - 1) <= 1)
     lower_weight(weight, 90);
