@@ -445,6 +445,7 @@ bool parenthesis_shape(const view& v) {
          v.right_gap(dy / 8) > v.right_gap(dy / 16);
 }
 
+// The letters c and C, or a G told by its lower arm.
 c_outcome read_c(const view& v) {
   const int dx = v.dx, dy = v.dy;
   const int xm = v.x0 + dx / 2;

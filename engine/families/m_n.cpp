@@ -196,6 +196,7 @@ bool right_stem_free(const view& v) {
            v.ink_in(dx / 2, dx / 2, dy / 4, dy - 2) == 1);
 }
 
+// The letter n: two stems joined by an arch at the top, open below.
 verdict letter_n(const view& v) {
   const int dx = v.dx, dy = v.dy;
   const int mid = dy / 2;

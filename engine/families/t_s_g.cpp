@@ -308,6 +308,8 @@ int bar_row(const view& v) {
   return yg;
 }
 
+// The letter G: a round left side, an opening on the right and a bar
+// reaching in from the right below it.
 verdict read_G(const view& v) {
   const int dx = v.dx, dy = v.dy;
   const int x0 = v.x0, x1 = v.x1, y0 = v.y0, y1 = v.y1;
