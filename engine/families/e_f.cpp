@@ -177,23 +177,64 @@ bool hook_overhang(const view& v, int bary) {
   return false;
 }
 
+// The f's cross bar: the widest first run in the upper half below the
+// hook, and its row. Found when no row past the top quarter stands far in
+// from the left and no middle row pair is crossed more than once.
+struct cross_bar {
+  bool found;
+  int width, row;
+};
+
+cross_bar find_cross_bar(const view& v) {
+  const int dx = v.dx, dy = v.dy;
+  const int s = (3 * dy + 8) / 32 + 2;
+  cross_bar bar{true, 0, s};
+  for (int y = s; y <= dy / 2; y++) {
+    if (y > dy / 4 && v.left_gap(y) > 5 * dx / 8) return {false, 0, 0};
+    const int w = v.first_stroke(y);
+    if (w > bar.width) {
+      bar.width = w;
+      bar.row = y;
+    }
+    if (dy / 4 < y && y < 3 * dy / 4 && v.row_cross(y) != 1 && v.row_cross(y + 1) != 1) return {false, 0, 0};
+  }
+  return bar;
+}
+
+// The narrowest stem run below the bar, searched down until it is at most
+// half the bar.
+int thinnest_stem(const view& v, const cross_bar& bar) {
+  int minw = v.dx;
+  for (int y = bar.row + 1; y < v.dy - v.dy / 4; y++) {
+    const int w = v.first_stroke(y);
+    if (w >= minw) continue;
+    minw = w;
+    if (2 * w <= bar.width) break;
+  }
+  return minw;
+}
+
+// The foot is narrower on the left than on the right: the smallest left gap
+// of the bottom eighth at most one more than the smallest right gap, and
+// not wider at three quarters.
+bool foot_leans_right(const view& v) {
+  const int dx = v.dx, dy = v.dy;
+  int lmin = dx, rmin = dx;
+  for (int y = 7 * dy / 8; y <= dy - 1; y++) {
+    lmin = std::min(lmin, v.left_gap(y));
+    rmin = std::min(rmin, v.right_gap(y));
+  }
+  return lmin <= rmin + 1 && v.left_gap(3 * dy / 4) >= lmin;
+}
+
 // An f, or reject. The family's weight comes in.
 verdict read_f(const view& v, int weight) {
   const rule_head& h = v;
   const int dx = h.dx, dy = h.dy;
 
-  // Cross bar: the widest run in the upper half, below the hook.
-  const int s = (3 * dy + 8) / 32 + 2;
-  int bar = 0, bary = s;
-  for (int y = s; y <= dy / 2; y++) {
-    if (y > dy / 4 && v.left_gap(y) > 5 * dx / 8) return reject;
-    const int w = v.first_stroke(y);
-    if (w > bar) {
-      bar = w;
-      bary = y;
-    }
-    if (dy / 4 < y && y < 3 * dy / 4 && v.row_cross(y) != 1 && v.row_cross(y + 1) != 1) return reject;
-  }
+  const cross_bar cb = find_cross_bar(v);
+  if (!cb.found) return reject;
+  const int bar = cb.width, bary = cb.row;
 
   if (v.top_gap(3 * dx / 4) > dy / 8) return reject;
 
@@ -202,14 +243,7 @@ verdict read_f(const view& v, int weight) {
   if (v.row_cross(stem_row) != 1) return reject;
 
   // The stem is at most half as wide as the bar.
-  int minw = dx;
-  for (int y = bary + 1; y < dy - dy / 4; y++) {
-    const int w = v.first_stroke(y);
-    if (w >= minw) continue;
-    minw = w;
-    if (2 * w <= bar) break;
-  }
-  if (bar < 2 * minw) return reject;
+  if (bar < 2 * thinnest_stem(v, cb)) return reject;
 
   const int upper_left_gap = v.left_gap(dy / 8);
   if (2 * bar < dx && upper_left_gap <= dx / 2) return reject;
@@ -232,14 +266,7 @@ verdict read_f(const view& v, int weight) {
 
   if (v.page_holes(h.x0, h.x1, h.y0, h.y1) != 0) return reject;
 
-  // Foot: narrower on the left than on the right.
-  int lmin = dx, rmin = dx;
-  for (int y = 7 * dy / 8; y <= dy - 1; y++) {
-    lmin = std::min(lmin, v.left_gap(y));
-    rmin = std::min(rmin, v.right_gap(y));
-  }
-  if (lmin > rmin + 1) return reject;
-  if (v.left_gap(3 * dy / 4) < lmin) return reject;
+  if (!foot_leans_right(v)) return reject;
 
   if (dx > 5 && !v.high && v.right_gap(dy / 2) > 3 * dx / 4 && v.bottom_gap(dx - 1) < dx / 2) return reject;
   if (dx > 8 && (v.left_gap(2 * dy / 3) > 2 * dx / 3 || v.left_gap(2 * dy / 3 - 1) > 2 * dx / 3) && v.right_gap(dy / 4) > 2 * dx / 3)
