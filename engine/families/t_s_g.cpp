@@ -63,24 +63,61 @@ verdict read_T(const view& v) {
   return {'T', weight};
 }
 
+// The t's cross bar: the widest first run in the upper half and its row.
+// Found when no row past the top quarter stands far in from the left and
+// every row is crossed once (a tall t may miss one row in a pair).
+struct t_bar {
+  bool found;
+  int width, row;
+};
+
+t_bar find_t_bar(const view& v) {
+  const int dx = v.dx, dy = v.dy;
+  const int start = std::max(dy / 32 + 3 * dy / 16, 1);
+  t_bar bar{true, 0, start};
+  for (int y = start; y < dy / 2; y++) {
+    if (y > dy / 4 && v.left_gap(y) > dx / 2) return {false, 0, 0};
+    const int w = v.first_stroke(y);
+    if (w > bar.width) {
+      bar.width = w;
+      bar.row = y;
+    }
+    if (v.row_cross(y) != 1 && !(dy > 12 && v.row_cross(y + 1) == 1)) return {false, 0, 0};
+  }
+  return bar;
+}
+
+// The top quarter is one stroke whose right edge never jumps left.
+bool single_top(const view& v) {
+  int p = v.right_gap(0);
+  for (int y = 0; y < v.dy / 4; y++) {
+    if (v.row_cross(y) == 2 && v.row_cross(y + 1) == 2) return false;
+    const int r = v.right_gap(y);
+    if (r - p > 1) return false;
+    p = r;
+  }
+  return true;
+}
+
+// Paper under two ink pixels side by side somewhere above row b: an
+// overhang, as of an f's hook.
+bool overhang_above(const view& v, int b) {
+  for (int y = 1; y <= b - 1; y++)
+    for (int x = 0; x <= v.dx - 3; x++)
+      if (!v.is_ink(x, y) && !v.is_ink(x + 1, y) && v.is_ink(x, y - 1) && v.is_ink(x + 1, y - 1)) return true;
+  return false;
+}
+
+// The letter t: a stem with a cross bar in the upper half, narrower above
+// the bar, no overhang.
 verdict read_t(const view& v) {
   const int dx = v.dx, dy = v.dy;
   int weight = 100;
   if (dy <= v.m3 - v.m2 + 1) weight = 96;
 
-  // Cross bar: the row of the widest first run in the upper half.
-  const int start = std::max(dy / 32 + 3 * dy / 16, 1);
-  int bar_width = 0, b = start;
-  for (int y = start; y < dy / 2; y++) {
-    if (y > dy / 4 && v.left_gap(y) > dx / 2) return reject;
-    const int w = v.first_stroke(y);
-    if (w > bar_width) {
-      bar_width = w;
-      b = y;
-    }
-    if (v.row_cross(y) != 1 && !(dy > 12 && v.row_cross(y + 1) == 1)) return reject;
-  }
-  const int M = bar_width;
+  const t_bar bar = find_t_bar(v);
+  if (!bar.found) return reject;
+  const int M = bar.width, b = bar.row;
 
   if (dy > 12 && M > 4 && b <= (dy + 4) / 8 &&
       v.run(dx - 3 * M / 4 - 1, b, dy, ink, UP) <= v.run(dx - M / 4 - 1, b, dy, ink, UP) + 1)
@@ -88,14 +125,7 @@ verdict read_t(const view& v) {
   if (M < dx / 2) lower_weight(weight, 95);
   if (M >= dx && 9 * dx >= 8 * dy) lower_weight(weight, 99);
 
-  // Top rows: one stroke, its right edge not jumping left.
-  int p = v.right_gap(0);
-  for (int y = 0; y < dy / 4; y++) {
-    if (v.row_cross(y) == 2 && v.row_cross(y + 1) == 2) return reject;
-    const int r = v.right_gap(y);
-    if (r - p > 1) return reject;
-    p = r;
-  }
+  if (!single_top(v)) return reject;
 
   // Above the bar the stem is narrower than the bar on the right.
   if (dy / 8 <= b) {
@@ -108,10 +138,7 @@ verdict read_t(const view& v) {
   if (2 * M < 3 * v.first_stroke(dy / 2)) return reject;
   if (v.right_gap(dy / 2) - dx / 8 <= v.right_gap(b) && v.right_gap(b) - dx / 8 >= v.right_gap(b / 2)) return reject;
 
-  // No overhang above the bar: paper under two ink pixels side by side.
-  for (int y = 1; y <= b - 1; y++)
-    for (int x = 0; x <= dx - 3; x++)
-      if (!v.is_ink(x, y) && !v.is_ink(x + 1, y) && v.is_ink(x, y - 1) && v.is_ink(x + 1, y - 1)) return reject;
+  if (overhang_above(v, b)) return reject;
 
   if (v.row_cross(dy - 2) == 2 && v.row_cross(dy - 1) == 2) return reject;
   if (dy > 15 && v.left_gap(3 * dy / 4) >= v.left_gap(dy - 2) && v.right_gap(3 * dy / 4) <= v.right_gap(dy - 2) && v.right_gap(1) < v.right_gap(3 * dy / 16)) {
