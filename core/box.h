@@ -1,7 +1,8 @@
 // The box record, one connected shape of the page (or an inserted space,
-// line break or learnt pattern), and the two operations on whole boxes:
-// making a record (blank or as a copy) and copying a rectangle of a pixmap,
-// seen through the pixel reader, into a caller's buffer.
+// line break or learnt pattern), and the operations on whole boxes: making
+// a record (blank or as a copy), releasing it (also out of a list), its
+// sizes, and copying a rectangle of a pixmap, seen through the pixel
+// reader, into a caller's buffer.
 #pragma once
 
 #include <cstddef>

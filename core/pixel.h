@@ -1,7 +1,8 @@
 // Grey page images and the one pixel reader. A pixel byte holds the grey in
 // bits 7..3 and three marker bits of the region tracer in bits 2..0. The
 // reader masks the markers, applies the job's pixel filter (fax filter or
-// tree filter) and gives 248 (paper) outside the image.
+// tree filter) and gives 248 (paper) outside the image. The ink test and
+// the position test that every module reads are at the end.
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,8 @@
 // Shape measurements on any pixmap, each at its own threshold: shares of ink
 // along straight lines, colours in a rectangle, crossings, run lengths,
 // directed walks and contour connections; region tracing and marking, holes
-// and separate objects in a rectangle.
+// and separate objects in a rectangle; the tracers' eight neighbour steps.
+// The rule families read them through engine/rules.h.
 #pragma once
 
 #include <cstddef>

@@ -1,6 +1,6 @@
-// Page geometry from the boxes: the skew, the text-line table (entry 0 the
-// whole page, then the lines top to bottom), the picture marks and the mean
-// character size.
+// Page geometry from the boxes: the skew and the skew shift of a line at a
+// column, the text-line table (entry 0 the whole page, then the lines top
+// to bottom), the picture marks and the mean character size.
 #pragma once
 
 #include <cstdint>
