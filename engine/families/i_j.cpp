@@ -286,72 +286,71 @@ verdict read_I(const rule_view& v) {
 }
 
 // The letter J: a stroke standing right of centre in its upper part with a
-// hook to the lower left; the family's last block, it gives the result.
-charcode block_J(const rule_view& v, charcode code) {
+// hook to the lower left; a hook of that kind under a dot reads as j.
+verdict read_J(const rule_view& v) {
   const int x0 = v.x0, x1 = v.x1, y0 = v.y0, y1 = v.y1, dx = v.dx, dy = v.dy;
   const int m1 = v.m1, m2 = v.m2, m3 = v.m3, m4 = v.m4;
   const int xm = x0 + dx / 2;
   int weight = 100;
 
-  if (v.page_ink_in(x0 + dx / 4, x0 + dx / 4, y1 - dy / 4, y1) != 1) return code;
+  if (v.page_ink_in(x0 + dx / 4, x0 + dx / 4, y1 - dy / 4, y1) != 1) return reject;
   if (v.page_ink_in(xm, xm, y0 + dy / 4, y0 + dy / 4) == 0 &&
       v.page_ink_in(xm, xm, y1 - dy / 4, y1 - dy / 4) == 0 && v.page_ink_in(xm, xm, y0 + dy / 4, y1 - dy / 4) == 1)
-    return code;
+    return reject;
   if (v.ink_in(dx / 2, dx / 2, 0, dy / 8) == 0 && v.ink_in(dx / 2, dx / 2, dy / 8, dy / 2) == 1 &&
       v.page_holes(x0, x1, y0 + dy / 8, y1) > 0)
-    return code;
+    return reject;
 
   if (m3 > 0) {
-    if (2 * y0 > m2 + m3 && y1 > m3) return code;
-    if (y0 < m2 && 3 * y1 < m2 + 2 * m3) return code;
-    if (3 * y0 >= m2 + 2 * m1 && 3 * y1 >= m3 + 2 * m4) return code;
+    if (2 * y0 > m2 + m3 && y1 > m3) return reject;
+    if (y0 < m2 && 3 * y1 < m2 + 2 * m3) return reject;
+    if (3 * y0 >= m2 + 2 * m1 && 3 * y1 >= m3 + 2 * m4) return reject;
   }
 
   const int left_q = v.left_gap(dy / 4);
   const int right_q = v.right_gap(dy / 4);
-  if (v.paper_run(dx / 2, 0, dy / 4, DOWN) >= dy / 4 && left_q < dx / 2 - 1 && right_q < dx / 2 - 1) return code;
+  if (v.paper_run(dx / 2, 0, dy / 4, DOWN) >= dy / 4 && left_q < dx / 2 - 1 && right_q < dx / 2 - 1) return reject;
   if (v.paper_run((5 * dx) / 8, 0, dy / 4, DOWN) >= dy / 4 && left_q < (5 * dx) / 8 - 1 &&
       right_q < (3 * dx) / 8 - 1)
-    return code;
+    return reject;
 
   const bool hook =
       v.paper_run(0, dy - 1, dy / 4, UP) < dy / 4 && v.right_gap(dy - 1) >= dx / 4;
   if (!hook) {
     if (v.left_gap((3 * dy) / 8) <= v.right_gap((3 * dy) / 8) + dx / 6)
-      return code;
-    if (v.left_gap(dy / 6) <= v.right_gap(dy / 6) + dx / 6) return code;
+      return reject;
+    if (v.left_gap(dy / 6) <= v.right_gap(dy / 6) + dx / 6) return reject;
   }
   if (dx / 5 + v.paper_run(dx / 5, (5 * dy) / 8, dx, RIGHT) <= v.right_gap((5 * dy) / 8) &&
       dx / 5 + v.left_gap(dy / 2) <= v.right_gap(dy / 2))
-    return code;
+    return reject;
 
   int widest = 0;
   for (int y = dy / 32; y < dy; y++) {
     const int t = v.right_gap(y);
-    if (t + 1 < widest) return code;
+    if (t + 1 < widest) return reject;
     widest = std::max(widest, t);
   }
-  if (v.page_ink_in(x0, x0 + dx / 4, y0 + dy / 8, y0 + (5 * dy) / 8) == 1) return code;
-  if (v.ink_in(dx - 1, dx - 1, dy - 1, dy - 1) == 1) return code;
-  if (v.page_ink_in(x0, x0 + dx / 2, y1 - dy / 5, y1) != 1) return code;
+  if (v.page_ink_in(x0, x0 + dx / 4, y0 + dy / 8, y0 + (5 * dy) / 8) == 1) return reject;
+  if (v.ink_in(dx - 1, dx - 1, dy - 1, dy - 1) == 1) return reject;
+  if (v.page_ink_in(x0, x0 + dx / 2, y1 - dy / 5, y1) != 1) return reject;
 
   // A J with a mark above it is a j.
   if (v.b->dots == 1) {
-    setac(v.b, 'j', 99);
-    return code;
+    return {'j', 99};
   }
-  if (v.b->dots != 0) return code;
+  if (v.b->dots != 0) return reject;
 
   if (dy > 3 * dx) {
-    if (!v.has_paper(0, dx - 1, dy - 1, dy - 1)) return code;
-    if (!v.has_paper(0, dx - 1, dy - 2, dy - 2)) return code;
-    if (v.ink_in(0, 0, 0, 1) == 1 && v.right_gap(dy - 1) <= 1) return code;
+    if (!v.has_paper(0, dx - 1, dy - 1, dy - 1)) return reject;
+    if (!v.has_paper(0, dx - 1, dy - 2, dy - 2)) return reject;
+    if (v.ink_in(0, 0, 0, 1) == 1 && v.right_gap(dy - 1) <= 1) return reject;
   }
   if (v.right_gap(dy - 1) > (3 * dx) / 4 &&
       v.right_gap(0) > v.right_gap(dy / 4))
-    return code;
-  if (v.row_cross(dy / 2) != 1) return code;
-  if (v.row_cross(dy / 4) != 1) return code;
+    return reject;
+  if (v.row_cross(dy / 2) != 1) return reject;
+  if (v.row_cross(dy / 4) != 1) return reject;
 
   if (!v.low) {
     if (v.ink_in(0, 0, dy / 2, dy - 1) == 0) weight = 98;
@@ -361,8 +360,7 @@ charcode block_J(const rule_view& v, charcode code) {
     if (second_last > dx / 2) lower_weight(weight, 97);
   }
   if (!v.high) lower_weight(weight, 90);
-  setac(v.b, 'J', weight);
-  return weight > 99 ? 'J' : code;
+  return {'J', weight};
 }
 
 }  // namespace
@@ -379,5 +377,6 @@ charcode ocr0p7_stems(const rule_view& v, charcode code) {
     if (recorded(v.b, I) && I.weight > 98) code = 'I';
   }
   if (!(v.dy >= v.dx && v.dx > 2)) return code;
-  return block_J(v, code);
+  // A hooked stem read as j (weight 99) never ends the family; a sure J does.
+  return recorded_sure(v.b, read_J(v)) ? charcode('J') : code;
 }
