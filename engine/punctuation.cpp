@@ -114,8 +114,7 @@ charcode colon(const signs& s) {
 
 charcode semicolon(const signs& s) {
   const rule_head& h = s;
-  if (!(2 * h.y0 > h.m1 + h.m2 && 4 * h.y1 >= 3 * h.m3 + h.m2 && h.dy > 5 && h.dx > 1 && h.dy > 2 * h.dx))
-    return GO_ON;
+  if (!(2 * h.y0 > h.m1 + h.m2 && 4 * h.y1 >= 3 * h.m3 + h.m2 && h.dy > 5 && h.dx > 1 && h.dy > 2 * h.dx)) return GO_ON;
   int weight = 100;
   const int i = s.top_count();
   if (i >= h.dy / 2) return GO_ON;
@@ -173,7 +172,8 @@ void comma(const signs& s) {
     if (s.page_paper_run(h.x0, (h.y0 + h.y1 + 1) / 2, max, RIGHT) < h.dx / 2) lower_weight(weight, 98);
     if (s.page_paper_run(h.x1, h.y1, max, LEFT) < h.dx / 2) lower_weight(weight, 98);
     const int k = h.dy > 5 ? 1 : 0;
-    if (s.page_paper_run(h.x0, h.y1 - k, max, LEFT) > (h.dx + 1) / 2 && s.page_paper_run(h.x0, h.y1, max, LEFT) > (h.dx + 1) / 2)
+    if (s.page_paper_run(h.x0, h.y1 - k, max, LEFT) > (h.dx + 1) / 2 &&
+        s.page_paper_run(h.x0, h.y1, max, LEFT) > (h.dx + 1) / 2)
       lower_weight(weight, 96);
   }
   if (s.b->dots == 1) {
@@ -223,10 +223,12 @@ void circumflex(const signs& s) {
   const rule_head& h = s;
   if (!high_small_mark(h, 2)) return;
   const int a = s.page_paper_run(h.x0, h.y0, h.dx, RIGHT);
-  if (!(a > s.page_paper_run(h.x0, h.y1, h.dx, RIGHT) - h.dx / 8 || a > s.page_paper_run(h.x0, h.y1 - 1, h.dx, RIGHT) - h.dx / 8))
+  if (!(a > s.page_paper_run(h.x0, h.y1, h.dx, RIGHT) - h.dx / 8 ||
+        a > s.page_paper_run(h.x0, h.y1 - 1, h.dx, RIGHT) - h.dx / 8))
     return;
   const int c = s.page_paper_run(h.x1, h.y0, h.dx, LEFT);
-  if (!(c > s.page_paper_run(h.x1, h.y1, h.dx, LEFT) - h.dx / 8 || c > s.page_paper_run(h.x1, h.y1 - 1, h.dx, LEFT) - h.dx / 8))
+  if (!(c > s.page_paper_run(h.x1, h.y1, h.dx, LEFT) - h.dx / 8 ||
+        c > s.page_paper_run(h.x1, h.y1 - 1, h.dx, LEFT) - h.dx / 8))
     return;
   if (s.page_cross(h.x0, h.x1, h.y0, h.y0) != 1) return;
   if (!(s.page_cross(h.x0, h.x1, h.y1, h.y1) == 2 || s.page_cross(h.x0, h.x1, h.y1 - 1, h.y1 - 1) == 2)) return;

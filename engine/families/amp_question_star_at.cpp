@@ -199,8 +199,8 @@ verdict read_at(const view& v) {
   if (v.cross(0, xc, dy / 2, dy / 2) != 2 || v.cross(xc, dx - 1, dy / 2, dy / 2) != 2 ||
       v.cross(xc, xc, 0, dy / 2) != 2 || v.cross(xc, xc, dy / 2, dy - 1) != 2)
     return reject;
-  if (dx > 7 && (v.page_holes(x0, x1, y0, y1) != 1 ||
-                 v.page_holes(x0 + dx / 8, x1 - dx * 3 / 16, y0 + dy / 8, y1 - dy / 8) != 1))
+  if (dx > 7 &&
+      (v.page_holes(x0, x1, y0, y1) != 1 || v.page_holes(x0 + dx / 8, x1 - dx * 3 / 16, y0 + dy / 8, y1 - dy / 8) != 1))
     return reject;
   return {0x40, weight};
 }

@@ -42,13 +42,15 @@ verdict read_B(const view& v, int weight) {
   if (yw >= 3 * dy / 4) return reject;
 
   const int dent = dx / 32;
-  if (v.page_left_gap(y0 + yw) > v.page_left_gap(y0 + dy / 4) + dent && !v.page_is_ink(x0, y0) && !v.page_is_ink(x0, y1))
+  if (v.page_left_gap(y0 + yw) > v.page_left_gap(y0 + dy / 4) + dent && !v.page_is_ink(x0, y0) &&
+      !v.page_is_ink(x0, y1))
     return reject;
 
   // A left side bulging in the middle with all four left corners rounded.
   const int p = v.page_left_gap(y0 + dy / 4), q = v.page_left_gap(y0 + dy / 2), r = v.page_left_gap(y1 - dy / 4);
   if (dy > 16 && r < q && p + r < 2 * q && v.page_left_gap(y0 + 1) >= v.page_left_gap(y0 + 3) + dent &&
-      v.page_left_gap(y0) > v.page_left_gap(y0 + 3) + dent && v.page_left_gap(y1) > v.page_left_gap(y1 - 3) + dent && v.page_left_gap(y1 - 1) > v.page_left_gap(y1 - 3) + dent)
+      v.page_left_gap(y0) > v.page_left_gap(y0 + 3) + dent && v.page_left_gap(y1) > v.page_left_gap(y1 - 3) + dent &&
+      v.page_left_gap(y1 - 1) > v.page_left_gap(y1 - 3) + dent)
     return reject;
 
   // One hole above and one below the waist.
@@ -194,8 +196,7 @@ verdict read_d(const view& v) {
   if (!v.page_ink_in(x0, x0 + dx / 4, y1 - dy / 8, y1) || !v.page_ink_in(x0 + dx / 2 - 1, x0 + dx / 2, y1 - dy / 8, y1))
     return reject;
 
-  if (v.run(dx - 1, h / 4, x1 - x0, paper, LEFT) > v.run(dx - 1, 3 * h / 4, x1 - x0, paper, LEFT) + 1)
-    return reject;
+  if (v.run(dx - 1, h / 4, x1 - x0, paper, LEFT) > v.run(dx - 1, 3 * h / 4, x1 - x0, paper, LEFT) + 1) return reject;
 
   // Columns through bowl top and bowl bottom.
   int twice = 0;
@@ -328,8 +329,8 @@ verdict read_F(const view& v, int weight) {
   if (!crossed_twice) return reject;
 
   // A small shape whose top left corner is rounded.
-  if (dy <= 19 && v.is_ink(1, 1) && v.is_ink(0, 2) && !v.is_ink(0, 0) && !v.is_ink(1, 0) &&
-      !v.is_ink(0, 1) && !v.is_ink(dx - 2, 0) && !v.is_ink(dx - 1, 0))
+  if (dy <= 19 && v.is_ink(1, 1) && v.is_ink(0, 2) && !v.is_ink(0, 0) && !v.is_ink(1, 0) && !v.is_ink(0, 1) &&
+      !v.is_ink(dx - 2, 0) && !v.is_ink(dx - 1, 0))
     return reject;
 
   // Something left of the stem at the bottom.
@@ -338,8 +339,7 @@ verdict read_F(const view& v, int weight) {
 
   if (hanging_bar_rejects(v, weight)) return reject;
 
-  if (!v.high && 8 * (v.m2 - y0) >= dy && v.cross(2 * dx / 3, 2 * dx / 3, 0, dy - 1) <= 1)
-    lower_weight(weight, 90);
+  if (!v.high && 8 * (v.m2 - y0) >= dy && v.cross(2 * dx / 3, 2 * dx / 3, 0, dy - 1) <= 1) lower_weight(weight, 90);
   return {'F', weight};
 }
 

@@ -123,7 +123,8 @@ verdict rule_five(const view& d) {
 
   if (dy > 19 && dx <= 15) {
     const int quarter = d.left_gap(dy / 4);
-    if (d.left_gap(dy / 5) == quarter && d.left_gap(dy / 10) > quarter && d.left_gap(1) > quarter + 1 && d.right_gap(0) > d.right_gap(1))
+    if (d.left_gap(dy / 5) == quarter && d.left_gap(dy / 10) > quarter && d.left_gap(1) > quarter + 1 &&
+        d.right_gap(0) > d.right_gap(1))
       return reject;
   }
 
@@ -133,7 +134,8 @@ verdict rule_five(const view& d) {
            d.cross(dx / 4, dx - 2, y_top, y_bottom) == 1;
   };
   if (dy > 29 && dx > 15 && diagonal(dy * 3 / 10, dy * 3 / 4)) return reject;
-  if (dy > 17 && dx > 9 && (d.left_gap(dy / 2) < dx / 2 || d.left_gap(dy / 2 - 1) < dx / 2) && diagonal(dy * 3 / 10, dy * 2 / 3))
+  if (dy > 17 && dx > 9 && (d.left_gap(dy / 2) < dx / 2 || d.left_gap(dy / 2 - 1) < dx / 2) &&
+      diagonal(dy * 3 / 10, dy * 2 / 3))
     weight = 80;
 
   if (dx > 7 && d.top_gap(dx - dx / 8 - 1) > dy / 8) lower_weight(weight, 90);
@@ -232,7 +234,8 @@ bool bar_at_left_column(const view& d, int& weight) {
   if (flag_right > d.right_gap(f)) return true;
   if (flag_right > d.right_gap(f + 1)) return true;
   const int yz = dy - dy / 32 - 1;
-  if (d.left_gap(yz) - dx / 8 > d.left_gap(dy * 3 / 4) && d.right_gap(dy * 3 / 4) - dx / 8 > d.right_gap(yz)) return true;
+  if (d.left_gap(yz) - dx / 8 > d.left_gap(dy * 3 / 4) && d.right_gap(dy * 3 / 4) - dx / 8 > d.right_gap(yz))
+    return true;
   if (d.left_gap(f - 1) > 1 && dx <= 5) {
     lower_weight(weight, 99);
     if (d.right_gap(f - 1) > 1) return true;
@@ -351,7 +354,8 @@ verdict rule_two(const view& d) {
 
   // The left third is open somewhere in the middle.
   bool open_left = false;
-  for (int y = y0 + dy / 5; y < y0 + dy * 3 / 4 && !open_left; y++) open_left = d.page_ink_in(x0, x0 + dx / 3, y, y) != 1;
+  for (int y = y0 + dy / 5; y < y0 + dy * 3 / 4 && !open_left; y++)
+    open_left = d.page_ink_in(x0, x0 + dx / 3, y, y) != 1;
   if (!open_left) return reject;
 
   if (!two_opens_right(d)) return reject;
@@ -487,9 +491,8 @@ verdict rule_four(const view& d) {
   }
 
   // A closed shape with ink along the top and the bottom is no 4.
-  if (h > 0 && dx > 15 && d.top_gap(dx / 2) < dy / 16 && d.top_gap(dx / 4) < dy / 8 &&
-      d.top_gap(dx * 3 / 4) < dy / 8 && d.bottom_gap(dx / 4) < dy / 8 &&
-      d.bottom_gap(dx / 2) < dy / 8 && d.bottom_gap(dx * 3 / 4) < dy / 4)
+  if (h > 0 && dx > 15 && d.top_gap(dx / 2) < dy / 16 && d.top_gap(dx / 4) < dy / 8 && d.top_gap(dx * 3 / 4) < dy / 8 &&
+      d.bottom_gap(dx / 4) < dy / 8 && d.bottom_gap(dx / 2) < dy / 8 && d.bottom_gap(dx * 3 / 4) < dy / 4)
     return reject;
 
   const int right = d.right_gap(dy - 1);

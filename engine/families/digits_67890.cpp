@@ -19,8 +19,10 @@ page_runs largest_page_run(const view& d, int x, int direction, int from, int to
   page_runs r{0, from, from};
   for (int y = from; y <= to; y++) {
     const int t = d.page_run(x, y, d.dx, paper, direction);
-    if (t > r.run) r = {t, y, y};
-    else if (t == r.run) r.last = y;
+    if (t > r.run)
+      r = {t, y, y};
+    else if (t == r.run)
+      r.last = y;
   }
   return r;
 }
@@ -65,8 +67,8 @@ bool zero_corners_and_bottom(const view& d) {
   if (d.right_gap(dy / 16) > dx / 8 && d.left_gap(dy / 16) < dx / 16) return false;
   if (d.right_gap(dy - dy / 16 - 1) > dx / 8 && d.left_gap(dy - dy / 16 - 1) < dx / 16) return false;
   // Both right corners paper: the left corners must be paper too.
-  const bool right_corners_paper = d.page_ink_in(x1 - dx / 32, x1, y0, y0 + dy / 32) == 0 &&
-                                   d.page_ink_in(x1 - dx / 32, x1, y1 - dy / 32, y1) == 0;
+  const bool right_corners_paper =
+      d.page_ink_in(x1 - dx / 32, x1, y0, y0 + dy / 32) == 0 && d.page_ink_in(x1 - dx / 32, x1, y1 - dy / 32, y1) == 0;
   if (right_corners_paper) {
     if (d.page_ink_in(x0, x0 + dx / 32, y0, y0 + dy / 32) == 1) return false;
     if (d.page_ink_in(x0, x0 + dx / 32, y1 - dy / 32, y1) == 1) return false;
@@ -124,8 +126,10 @@ verdict rule_six(const view& d) {
   for (int y = 0; y < dy / 4; y++) {
     const int t = d.left_gap(y);
     if (t >= dx - 1) return reject;
-    if (t < m) m = t;
-    else if (t > m) return reject;
+    if (t < m)
+      m = t;
+    else if (t > m)
+      return reject;
   }
 
   if (!at_most_rows(d, dy / 2, dy / 8, [&](int y) { return d.cross(dx / 2, dx - 1, y, y) > 1; })) return reject;
@@ -202,8 +206,7 @@ verdict rule_eight(const view& d) {
   if (left.run > dx / 2) return reject;
 
   const int a = d.page_right_gap(y1 - dy / 4);
-  if (a > d.page_right_gap(y1 - dy / 5) && a > d.page_right_gap(y1 - dy * 2 / 5))
-    return reject;
+  if (a > d.page_right_gap(y1 - dy / 5) && a > d.page_right_gap(y1 - dy * 2 / 5)) return reject;
 
   // One hole above the waist, one below.
   if (d.page_holes(x0, x1, y0, yl + 1) != 1 && d.page_holes(x0, x1, y0, yl + dy / 8) != 1) return reject;
@@ -261,8 +264,7 @@ verdict rule_nine(const view& d) {
     return reject;
   if (d.page_cross(xm, xm, y0, y0 + dy / 4) <= 0) return reject;
   if (d.page_cross(xm, x1, y0 + dy / 2, y0 + dy / 2) <= 0) return reject;
-  if (d.page_row_cross(y0 + dy / 4) != 2 && d.page_row_cross(y0 + dy * 3 / 8) != 2)
-    return reject;
+  if (d.page_row_cross(y0 + dy / 4) != 2 && d.page_row_cross(y0 + dy * 3 / 8) != 2) return reject;
 
   // Open to the left under the ring.
   const page_runs open = largest_page_run(d, x0, RIGHT, y0 + dy / 2, y1 - dy / 4);

@@ -252,7 +252,9 @@ verdict read_f(const view& v, int weight) {
     if (v.left_gap(y) > upper_left_gap + dx / 8) return reject;
 
   // The bar stands out on the right.
-  if (v.right_gap(dy / 2) < dx / 2 && v.right_gap(dy / 2) - 1 <= v.right_gap(bary) && v.right_gap(bary - 1) <= v.right_gap(bary)) return reject;
+  if (v.right_gap(dy / 2) < dx / 2 && v.right_gap(dy / 2) - 1 <= v.right_gap(bary) &&
+      v.right_gap(bary - 1) <= v.right_gap(bary))
+    return reject;
   if (v.left_gap(dy / 2) - 1 > v.left_gap(1)) return reject;
   if (v.row_cross(0) == 1 && v.high && v.row_cross(dy - 1) != 1 && v.row_cross(dy - 2) != 1) return reject;
 
@@ -269,7 +271,8 @@ verdict read_f(const view& v, int weight) {
   if (!foot_leans_right(v)) return reject;
 
   if (dx > 5 && !v.high && v.right_gap(dy / 2) > 3 * dx / 4 && v.bottom_gap(dx - 1) < dx / 2) return reject;
-  if (dx > 8 && (v.left_gap(2 * dy / 3) > 2 * dx / 3 || v.left_gap(2 * dy / 3 - 1) > 2 * dx / 3) && v.right_gap(dy / 4) > 2 * dx / 3)
+  if (dx > 8 && (v.left_gap(2 * dy / 3) > 2 * dx / 3 || v.left_gap(2 * dy / 3 - 1) > 2 * dx / 3) &&
+      v.right_gap(dy / 4) > 2 * dx / 3)
     return reject;
 
   // A small letter solid down a column near its left edge needs a column

@@ -15,16 +15,15 @@ namespace {
 // The blocks read the box through the shared view (rules.h).
 using view = rule_view;
 
-charcode cased(const view& v, char small, char capital) {
-  return static_cast<charcode>(v.high ? capital : small);
-}
+charcode cased(const view& v, char small, char capital) { return static_cast<charcode>(v.high ? capital : small); }
 
 verdict read_E(const view& v) {
   const int dx = v.dx, dy = v.dy;
   int weight = 100;
 
   bool top_bar = false, bottom_bar = false, middle_bar = false;
-  for (int y = v.y0; y < v.y0 + dy / 4 && !top_bar; y++) top_bar = !v.page_has_paper(v.x0 + dx / 3, v.x1 - dx / 6, y, y);
+  for (int y = v.y0; y < v.y0 + dy / 4 && !top_bar; y++)
+    top_bar = !v.page_has_paper(v.x0 + dx / 3, v.x1 - dx / 6, y, y);
   if (!top_bar) return reject;
   for (int y = v.y1; y > v.y1 - dy / 4 && !bottom_bar; y--)
     bottom_bar = !v.page_has_paper(v.x0 + dx / 6, v.x1 - dx / 4, y, y);
@@ -107,8 +106,10 @@ verdict read_four_stroke_w(const view& v) {
   int c4 = 0, c3 = 0;
   for (int y = yb; y > dy / 4; y--) {
     const int n = v.row_cross(y);
-    if (n == 4) c4++;
-    else if (n > 2) c3++;
+    if (n == 4)
+      c4++;
+    else if (n > 2)
+      c3++;
   }
   if (c4 + 5 < dy / 4 && 7 * w4 < dy) return reject;
   if (c4 + c3 == 0) return reject;
@@ -205,8 +206,9 @@ verdict read_A(const view& v) {
 
   if (v.ink_in(dx / 2, dx / 2, dy - dy / 8 - 1, dy - 1)) return reject;
   if (v.ink_in(0, dx / 8, 0, dy / 8)) return reject;
-  if (v.row_cross(1) != 1 && v.row_cross(dy / 8) != 1 && v.row_cross(dy / 16) != 1 && v.row_cross(dy / 8 + 1) != 1) return reject;  // apex
-  if (v.row_cross(7 * dy / 8) != 2 && v.row_cross(7 * dy / 8 - 1) != 2) return reject;                             // legs
+  if (v.row_cross(1) != 1 && v.row_cross(dy / 8) != 1 && v.row_cross(dy / 16) != 1 && v.row_cross(dy / 8 + 1) != 1)
+    return reject;                                                                      // apex
+  if (v.row_cross(7 * dy / 8) != 2 && v.row_cross(7 * dy / 8 - 1) != 2) return reject;  // legs
 
   int ya = -1;
   for (int y = dy / 8; y < dy / 2 && ya < 0; y++)
@@ -352,8 +354,7 @@ verdict read_one_storey_a(const view& v) {
   if (v.page_holes(v.x0, v.x1, v.y0, v.y1 - dy / 5) != 0) return reject;
 
   if (v.run(0, 0, dx - 1, paper, RIGHT) <= v.run(0, 2, dx - 1, paper, RIGHT)) return reject;  // curved top left
-  if (v.run(dx - 1, dy - 1, dx - 1, paper, LEFT) > dx / 4 &&
-      v.run(dx - 1, dy - 2, dx - 1, paper, LEFT) > (dx + 4) / 8)
+  if (v.run(dx - 1, dy - 1, dx - 1, paper, LEFT) > dx / 4 && v.run(dx - 1, dy - 2, dx - 1, paper, LEFT) > (dx + 4) / 8)
     return reject;
 
   // Tail: somewhere in the lower half the right margin shrinks.
@@ -361,8 +362,10 @@ verdict read_one_storey_a(const view& v) {
   bool tail = false;
   for (int y = dy - dy / 2 - 1; y < dy && !tail; y++) {
     const int r = v.run(dx - 1, y, dx - 1, paper, LEFT);
-    if (r < p) tail = true;
-    else p = r;
+    if (r < p)
+      tail = true;
+    else
+      p = r;
   }
   if (!tail) return reject;
 
@@ -401,8 +404,8 @@ c_opening find_c_opening(const view& v) {
   int m = ya + v.page_run(xm, ya, dy, paper, DOWN) - 1;
   for (int x = xm + 1; x < v.x0 + 3 * dx / 4; x++) m = std::max(m, ya + v.page_run(x, ya, dy, paper, DOWN) - 1);
   if (m < v.y0 + 5 * dy / 8 - w / 2) return none;
-  const int u = std::min(ya - v.page_run(v.x0 + 5 * dx / 8, ya, dy, paper, UP) + 1,
-                         ya - v.page_run(xm, ya, dy, paper, UP) + 1);
+  const int u =
+      std::min(ya - v.page_run(v.x0 + 5 * dx / 8, ya, dy, paper, UP) + 1, ya - v.page_run(xm, ya, dy, paper, UP) + 1);
   if (u > v.y0 + dy / 4 + w / 2) return none;
   int yb = v.y1 - dy / 8;
   for (int y = ya; y < v.y1 - dy / 8; y++)
@@ -473,8 +476,8 @@ c_outcome read_c(const view& v) {
     if (v.left_gap(y) < l_mid - dx / 32 - 1) return not_c;
 
   if (!v.high && closes_like_e(v)) return not_c;
-  if (dy > 16 && dy > 3 * dx && v.high && 2 * v.left_gap(dy / 2) >= v.left_gap(dy / 16) + v.left_gap(dy - dy / 16 - 1) &&
-      v.row_cross(dy / 4) <= 1)
+  if (dy > 16 && dy > 3 * dx && v.high &&
+      2 * v.left_gap(dy / 2) >= v.left_gap(dy / 16) + v.left_gap(dy - dy / 16 - 1) && v.row_cross(dy / 4) <= 1)
     return not_c;
   if (bracket_shape(v)) return not_c;
   if (v.high && parenthesis_shape(v)) return not_c;
@@ -492,8 +495,7 @@ c_outcome read_c(const view& v) {
   const int rt = v.right_gap(dy / 16), t = v.top_gap(dx / 2);
   if (rt >= dx / 2 && t > dy / 8 && t > 2 && t < dy / 2) return not_c;
   if (dy >= 3 * dx && dy > 12) lower_weight(weight, 99);
-  if (v.bottom_gap(dx - 1) == 0 && v.bottom_gap(dx / 2) > dy / 8)
-    lower_weight(weight, 95);
+  if (v.bottom_gap(dx - 1) == 0 && v.bottom_gap(dx / 2) > dy / 8) lower_weight(weight, 95);
   if (v.top_gap(dx - 1) == 0 && v.top_gap(dx / 2) > dy / 8) lower_weight(weight, 95);
   if (v.left_gap(dy - dy / 8 - 1) >= dx / 2) lower_weight(weight, 95);
   if (v.left_gap(dy / 8) >= dx / 2) lower_weight(weight, 98);

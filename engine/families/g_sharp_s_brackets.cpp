@@ -70,7 +70,8 @@ verdict read_g(const view& v) {
 
   if (v.page_row_cross(y0 + dy / 4) > 2) weight = 90;
   // These rows reach a quarter width beyond the box.
-  if (v.page_cross(x0, x1 + dx / 4, y1 - dy / 4, y1 - dy / 4) > 2 || v.page_cross(x0, x1 + dx / 4, y1 - dy / 8, y1 - dy / 8) > 2)
+  if (v.page_cross(x0, x1 + dx / 4, y1 - dy / 4, y1 - dy / 4) > 2 ||
+      v.page_cross(x0, x1 + dx / 4, y1 - dy / 8, y1 - dy / 8) > 2)
     lower_weight(weight, 90);
   if (v.high) lower_weight(weight, 96);
   if (!v.low) lower_weight(weight, 96);
@@ -115,8 +116,7 @@ verdict read_sharp_s(const view& v) {
     if (v.page_right_gap(y) > dx / 4 && v.page_has_ink(x1 - dx / 8, x1 - dx / 8, y, y1)) return reject;
 
   // The bottom right corner pixel is ink.
-  if ((v.m3 == 0 || !v.low) && v.page_right_gap(y1) == 0 && v.page_right_gap(y1 - dy / 4) > dx / 8)
-    return reject;
+  if ((v.m3 == 0 || !v.low) && v.page_right_gap(y1) == 0 && v.page_right_gap(y1 - dy / 4) > dx / 8) return reject;
 
   bool three = false;
   for (int x = x0 + dx / 4; x < x1 - dx / 4 && !three; x++) three = v.page_cross(x, x, y0, y1) == 3;
@@ -183,8 +183,8 @@ charcode read_slash(const view& v, int r1, int r2, int r3, int l1, int l2, int l
   }
 
   charcode code = NOT_RECOGNIZED;
-  const bool rises = l1 - (dx - r3) > dx / 4;   // the top lies right of the bottom
-  const bool falls = l3 - (dx - r1) > dx / 4;   // the bottom lies right of the top
+  const bool rises = l1 - (dx - r3) > dx / 4;  // the top lies right of the bottom
+  const bool falls = l3 - (dx - r1) > dx / 4;  // the bottom lies right of the top
   const bool middle_in = r2 >= dx / 4 && l2 >= dx / 4;
   if (r1 <= dx / 8 && middle_in && l3 <= dx / 8 && rises) code = record_sign(v, '/', 96);
   if (l1 <= dx / 8 && middle_in && r3 <= dx / 8 && falls) code = record_sign(v, 0x5C, 96);
@@ -273,7 +273,8 @@ charcode read_square_solid(const view& v) {
     if (!v.page_has_ink(x0 + dx / 2, x1, ya, yb)) return record_sign(v, '[', weight);
     return NOT_RECOGNIZED;
   }
-  if ((full_column(x1) || full_column(x1 - 1)) && !v.page_has_ink(x0, x1 - dx / 2, ya, yb)) return record_sign(v, ']', weight);
+  if ((full_column(x1) || full_column(x1 - 1)) && !v.page_has_ink(x0, x1 - dx / 2, ya, yb))
+    return record_sign(v, ']', weight);
   return NOT_RECOGNIZED;
 }
 

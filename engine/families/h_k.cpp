@@ -92,8 +92,7 @@ verdict letter_h(const view& v) {
   const int xt = dx - rt + dx / 8 + 1;
   if (v.cross(xt, xt, 0, dy / 16 + 1) > 0) lower_weight(weight, 95);
   if (v.page_right_gap(y0 + dy / 16 + 1) < dx / 4) lower_weight(weight, 98);
-  if (v.page_right_gap(y0) < dx / 4 || v.page_right_gap(y0 + 1) < dx / 4)
-    lower_weight(weight, 98);
+  if (v.page_right_gap(y0) < dx / 4 || v.page_right_gap(y0 + 1) < dx / 4) lower_weight(weight, 98);
   if (v.low) lower_weight(weight, 98);
   if (!v.high) lower_weight(weight, 97);
   return {'h', weight};
@@ -316,7 +315,8 @@ verdict letter_K(const view& v) {
   const int wl = x1 - x0 + 1;
   const int a = v.page_run(x1, y0 + dy / 4, wl, paper, LEFT);
   if (a > dx / 2) return reject;
-  const int b = std::max(v.page_run(x1, y0 + dy / 2, wl, paper, LEFT), v.page_run(x1, y0 + 3 * dy / 8, wl, paper, LEFT));
+  const int b =
+      std::max(v.page_run(x1, y0 + dy / 2, wl, paper, LEFT), v.page_run(x1, y0 + 3 * dy / 8, wl, paper, LEFT));
   if (b <= a) return reject;
   if (v.page_run(x1, y1 - dy / 4, wl, paper, LEFT) >= b) return reject;
 

@@ -142,8 +142,7 @@ verdict read_dotted_i(const rule_view& v) {
   if (flat_top_over(v)) weight = 97;
   if (v.low && middle_offset(v) > dx / 8) return reject;
   if (3 * s.yd > v.m1 + 2 * v.m2) lower_weight(weight, 80);
-  if (v.right_gap((3 * dy) / 4) > dx / 2 && v.right_gap(dy - 1) < dx / 4)
-    return reject;
+  if (v.right_gap((3 * dy) / 4) > dx / 2 && v.right_gap(dy - 1) < dx / 4) return reject;
   if (dx > 5 && v.page_cross(x0 + dx / 2, x0 + dx / 2, s.yd, y1) > 2) lower_weight(weight, 95);
   return {'i', weight};
 }
@@ -159,8 +158,7 @@ verdict read_j(const rule_view& v) {
   if (!stem_profile(v, s)) return reject;
 
   if (flat_top_over(v)) weight = 97;
-  if (v.left_gap(dy - 1) - v.left_gap(dy - 3) > dx / 16 + 1)
-    lower_weight(weight, 96);
+  if (v.left_gap(dy - 1) - v.left_gap(dy - 3) > dx / 16 + 1) lower_weight(weight, 96);
   if (v.low && middle_offset(v) <= dx / 8) return reject;
   if (3 * s.yd > v.m1 + 2 * v.m2) lower_weight(weight, 80);
   if (!v.low) lower_weight(weight, 96);
@@ -228,8 +226,8 @@ bool straight_and_symmetric(const rule_view& v) {
 // and no ink in the left column between them.
 bool solid_bar(const rule_view& v) {
   const int x0 = v.x0, x1 = v.x1, y0 = v.y0, y1 = v.y1;
-  return !v.page_has_paper(x1, x1, y0, y1) && !v.page_has_paper(x0, x1, y0, y0) &&
-         !v.page_has_paper(x0, x1, y1, y1) && v.page_ink_in(x0, x0, y0 + 1, y1 - 1) != 1;
+  return !v.page_has_paper(x1, x1, y0, y1) && !v.page_has_paper(x0, x1, y0, y0) && !v.page_has_paper(x0, x1, y1, y1) &&
+         v.page_ink_in(x0, x0, y0 + 1, y1 - 1) != 1;
 }
 
 // Serifs: ink a quarter into the upper right and the lower left gap.
@@ -294,8 +292,8 @@ verdict read_J(const rule_view& v) {
   int weight = 100;
 
   if (v.page_ink_in(x0 + dx / 4, x0 + dx / 4, y1 - dy / 4, y1) != 1) return reject;
-  if (v.page_ink_in(xm, xm, y0 + dy / 4, y0 + dy / 4) == 0 &&
-      v.page_ink_in(xm, xm, y1 - dy / 4, y1 - dy / 4) == 0 && v.page_ink_in(xm, xm, y0 + dy / 4, y1 - dy / 4) == 1)
+  if (v.page_ink_in(xm, xm, y0 + dy / 4, y0 + dy / 4) == 0 && v.page_ink_in(xm, xm, y1 - dy / 4, y1 - dy / 4) == 0 &&
+      v.page_ink_in(xm, xm, y0 + dy / 4, y1 - dy / 4) == 1)
     return reject;
   if (v.ink_in(dx / 2, dx / 2, 0, dy / 8) == 0 && v.ink_in(dx / 2, dx / 2, dy / 8, dy / 2) == 1 &&
       v.page_holes(x0, x1, y0 + dy / 8, y1) > 0)
@@ -310,15 +308,12 @@ verdict read_J(const rule_view& v) {
   const int left_q = v.left_gap(dy / 4);
   const int right_q = v.right_gap(dy / 4);
   if (v.paper_run(dx / 2, 0, dy / 4, DOWN) >= dy / 4 && left_q < dx / 2 - 1 && right_q < dx / 2 - 1) return reject;
-  if (v.paper_run((5 * dx) / 8, 0, dy / 4, DOWN) >= dy / 4 && left_q < (5 * dx) / 8 - 1 &&
-      right_q < (3 * dx) / 8 - 1)
+  if (v.paper_run((5 * dx) / 8, 0, dy / 4, DOWN) >= dy / 4 && left_q < (5 * dx) / 8 - 1 && right_q < (3 * dx) / 8 - 1)
     return reject;
 
-  const bool hook =
-      v.paper_run(0, dy - 1, dy / 4, UP) < dy / 4 && v.right_gap(dy - 1) >= dx / 4;
+  const bool hook = v.paper_run(0, dy - 1, dy / 4, UP) < dy / 4 && v.right_gap(dy - 1) >= dx / 4;
   if (!hook) {
-    if (v.left_gap((3 * dy) / 8) <= v.right_gap((3 * dy) / 8) + dx / 6)
-      return reject;
+    if (v.left_gap((3 * dy) / 8) <= v.right_gap((3 * dy) / 8) + dx / 6) return reject;
     if (v.left_gap(dy / 6) <= v.right_gap(dy / 6) + dx / 6) return reject;
   }
   if (dx / 5 + v.paper_run(dx / 5, (5 * dy) / 8, dx, RIGHT) <= v.right_gap((5 * dy) / 8) &&
@@ -346,9 +341,7 @@ verdict read_J(const rule_view& v) {
     if (!v.has_paper(0, dx - 1, dy - 2, dy - 2)) return reject;
     if (v.ink_in(0, 0, 0, 1) == 1 && v.right_gap(dy - 1) <= 1) return reject;
   }
-  if (v.right_gap(dy - 1) > (3 * dx) / 4 &&
-      v.right_gap(0) > v.right_gap(dy / 4))
-    return reject;
+  if (v.right_gap(dy - 1) > (3 * dx) / 4 && v.right_gap(0) > v.right_gap(dy / 4)) return reject;
   if (v.row_cross(dy / 2) != 1) return reject;
   if (v.row_cross(dy / 4) != 1) return reject;
 

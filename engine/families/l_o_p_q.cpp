@@ -33,8 +33,8 @@ verdict read_L(const rule_view& v) {
   if (gap + stem > dx / 2) return reject;
 
   // A top bar reaching right (as in a Z or a 2) rejects.
-  if (v.right_gap(0) < dx / 8 && v.right_gap(dy / 4) > dx / 2 &&
-      v.left_gap((5 * dy) / 8) < dx / 4 && v.right_gap((3 * dy) / 4) < dx / 4)
+  if (v.right_gap(0) < dx / 8 && v.right_gap(dy / 4) > dx / 2 && v.left_gap((5 * dy) / 8) < dx / 4 &&
+      v.right_gap((3 * dy) / 4) < dx / 4)
     return reject;
 
   for (int y = y0; y <= y1 - dy / 4; y++) {
@@ -100,12 +100,10 @@ verdict read_o(const rule_view& v) {
   if (top_left + bottom_left <= 2 * middle_left + dx / 8) return reject;
   if (dx / 4 + v.left_gap(dy / 16 + 1) <= v.right_gap(dy / 16 + 1)) return reject;
   if (v.right_gap(dy / 16) > dx / 8 && v.left_gap(dy / 16) < dx / 16) return reject;
-  if (v.right_gap(dy - dy / 16 - 1) > dx / 8 &&
-      v.left_gap(dy - dy / 16 - 1) < dx / 16)
-    return reject;
+  if (v.right_gap(dy - dy / 16 - 1) > dx / 8 && v.left_gap(dy - dy / 16 - 1) < dx / 16) return reject;
 
-  const bool right_corners_empty = v.page_ink_in(x1 - dx / 32, x1, y0, y0 + dy / 32) == 0 &&
-                                   v.page_ink_in(x1 - dx / 32, x1, y1 - dy / 32, y1) == 0;
+  const bool right_corners_empty =
+      v.page_ink_in(x1 - dx / 32, x1, y0, y0 + dy / 32) == 0 && v.page_ink_in(x1 - dx / 32, x1, y1 - dy / 32, y1) == 0;
   if (right_corners_empty) {
     if (v.ink_in(0, dx / 32, 0, dy / 32) == 1) return reject;
     if (v.page_ink_in(x0, x0 + dx / 32, y1 - dy / 32, y1) == 1) return reject;
@@ -141,8 +139,7 @@ verdict read_p(const rule_view& v) {
 
   const int g = v.left_gap(dy / 2);
   const int xs = g > 0 ? g - 1 : 0;
-  if (v.cross(xs, dx - 1, dy / 4, dy / 4) != 2 && v.cross(xs, dx - 1, dy / 4 + 1, dy / 4 + 1) != 2)
-    return reject;
+  if (v.cross(xs, dx - 1, dy / 4, dy / 4) != 2 && v.cross(xs, dx - 1, dy / 4 + 1, dy / 4 + 1) != 2) return reject;
 
   // The stem's right edge at rows 3/8 and 7/8; between them no row may
   // start further right than the line joining the two.
@@ -216,14 +213,12 @@ verdict read_Q(const rule_view& v) {
   if (w.x < x1 - dx / 2) weight = v.low ? 98 : 90;
 
   if (v.left_gap(0) < v.left_gap(2)) return reject;
-  if (v.left_gap(dy / 8 + 2) + v.right_gap(dy / 8 + 2) > (5 * dx) / 8)
-    return reject;
+  if (v.left_gap(dy / 8 + 2) + v.right_gap(dy / 8 + 2) > (5 * dx) / 8) return reject;
   const int r = v.paper_run(dx - 1, (3 * dy) / 8, dy, LEFT);
   if (r > dx / 4) return reject;
   if (v.top_gap(dx - r - 1) <= v.top_gap(dx - r - 2)) return reject;
 
-  if (v.right_gap(dy - 2) <= v.right_gap(dy / 2) &&
-      v.bottom_gap(1) <= v.bottom_gap(dx / 2) &&
+  if (v.right_gap(dy - 2) <= v.right_gap(dy / 2) && v.bottom_gap(1) <= v.bottom_gap(dx / 2) &&
       v.left_gap(dy - 2) > dx / 2 && v.left_gap(0) > dx / 2)
     return reject;
   if (v.right_gap(dy / 3) > dx / 4) return reject;
@@ -283,8 +278,7 @@ verdict read_q(const rule_view& v) {
     if (wide) return reject;
     lower_weight(weight, 98);
   }
-  if (v.left_gap(dy - dy / 4 - 1) > (5 * dx) / 8 &&
-      v.ink_in(dx / 4, dx / 4, dy - dy / 4 - 1, dy - 1) == 1)
+  if (v.left_gap(dy - dy / 4 - 1) > (5 * dx) / 8 && v.ink_in(dx / 4, dx / 4, dy - dy / 4 - 1, dy - 1) == 1)
     return reject;
 
   if (!v.low) lower_weight(weight, 90);

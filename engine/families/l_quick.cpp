@@ -19,7 +19,6 @@ int vertical_detected = 0;
 // Over this width the top run of a stroke ends the chain with l at once.
 constexpr int CERTAIN_RUN = 99;
 
-
 // The stroke's narrowest and widest first run over the middle half.
 struct stroke_width {
   int min, max;

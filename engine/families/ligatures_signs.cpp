@@ -97,8 +97,7 @@ verdict small_ae(const view& v) {
   const int x0 = v.x0, x1 = v.x1, y0 = v.y0, y1 = v.y1, dx = v.dx, dy = v.dy;
   const int y316 = dy * 3 / 16;
 
-  if (!(v.cross(dx / 4, dx - 1, y316, y316) == 2 || v.cross(dx - dx / 4 - 1, dx - 1, y316, y316) == 1))
-    return reject;
+  if (!(v.cross(dx / 4, dx - 1, y316, y316) == 2 || v.cross(dx - dx / 4 - 1, dx - 1, y316, y316) == 1)) return reject;
   if (v.row_cross(dy * 3 / 4) <= 1) return reject;
   if (v.cross(0, dx - 1, 0, dy - 1) <= 2 || v.cross(dx - 1, 0, 0, dy - 1) <= 2) return reject;
   if (!(v.row_cross(dy / 16) > 1 || v.row_cross(dy / 16 + 1) > 1)) return reject;

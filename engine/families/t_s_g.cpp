@@ -141,13 +141,15 @@ verdict read_t(const view& v) {
   if (overhang_above(v, b)) return reject;
 
   if (v.row_cross(dy - 2) == 2 && v.row_cross(dy - 1) == 2) return reject;
-  if (dy > 15 && v.left_gap(3 * dy / 4) >= v.left_gap(dy - 2) && v.right_gap(3 * dy / 4) <= v.right_gap(dy - 2) && v.right_gap(1) < v.right_gap(3 * dy / 16)) {
+  if (dy > 15 && v.left_gap(3 * dy / 4) >= v.left_gap(dy - 2) && v.right_gap(3 * dy / 4) <= v.right_gap(dy - 2) &&
+      v.right_gap(1) < v.right_gap(3 * dy / 16)) {
     if (v.left_gap(1) > v.left_gap(3 * dy / 16)) return reject;
     if (v.right_gap(0) == 0 || v.right_gap(1) == 0) return reject;
   }
   if (dx <= 7 && dy > 12) {
     const int r = v.right_gap(3 * dy / 16);
-    if (r != 0 && v.top_gap(dx - r) < 3 * dy / 16 && v.left_gap(3 * dy / 4) + 1 >= v.left_gap(dy - 2) && v.right_gap(3 * dy / 4) <= v.right_gap(dy - 2))
+    if (r != 0 && v.top_gap(dx - r) < 3 * dy / 16 && v.left_gap(3 * dy / 4) + 1 >= v.left_gap(dy - 2) &&
+        v.right_gap(3 * dy / 4) <= v.right_gap(dy - 2))
       return reject;
   }
   if (dx > 7) {
@@ -161,7 +163,8 @@ verdict read_t(const view& v) {
     if (v.run(dx / 2, dy - 1, dy, paper, UP) > dy / 4) return reject;
     if (v.run(dx / 2 + 1, dy - 1, dy, paper, UP) > dy / 4) return reject;
   }
-  if (v.right_gap(dy / 8) > v.right_gap(dy / 2) && v.top_gap(dx - v.right_gap(dy / 2)) >= dy / 2) lower_weight(weight, 90);
+  if (v.right_gap(dy / 8) > v.right_gap(dy / 2) && v.top_gap(dx - v.right_gap(dy / 2)) >= dy / 2)
+    lower_weight(weight, 90);
 
   const int n = std::min(v.left_gap(0), v.left_gap(1));
   if (v.left_gap(dy / 4) - n > 1) return reject;
@@ -236,8 +239,8 @@ verdict read_s(const view& v) {
   const int t4 = v.run(x, ya + t3, dy, ink, DOWN);
   const int yb = ya + t3 + t4 + dy / 32;
   if (v.ink_in(0, x, yb, yb)) lower_weight(weight, 95);
-  if (dy > 29 && dx > 15 && v.run(dx / 4, 3 * dy / 10, dy, ink, DOWN) > 0 && v.run(dx - 2, 3 * dy / 4, dy, ink, UP) > 0 &&
-      v.cross(dx / 4, dx - 2, 3 * dy / 10, 3 * dy / 4) != 1)
+  if (dy > 29 && dx > 15 && v.run(dx / 4, 3 * dy / 10, dy, ink, DOWN) > 0 &&
+      v.run(dx - 2, 3 * dy / 4, dy, ink, UP) > 0 && v.cross(dx / 4, dx - 2, 3 * dy / 10, 3 * dy / 4) != 1)
     lower_weight(weight, 90);
   return {'S', weight};
 }

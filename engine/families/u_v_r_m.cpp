@@ -113,8 +113,8 @@ verdict read_u(const view& v) {
   // A capital with a solid bottom row and both sides indented is no U.
   if (v.high && dy > 7) {
     const int e = dx / 16;
-    if (v.run(0, dy - 1, dx, ink, RIGHT) == dx && v.right_gap(3 * dy / 4) > e && v.left_gap(3 * dy / 4) > e && v.right_gap(dy / 2) > e &&
-        v.left_gap(dy / 2) > e)
+    if (v.run(0, dy - 1, dx, ink, RIGHT) == dx && v.right_gap(3 * dy / 4) > e && v.left_gap(3 * dy / 4) > e &&
+        v.right_gap(dy / 2) > e && v.left_gap(dy / 2) > e)
       return reject;
   }
 
@@ -181,8 +181,7 @@ verdict read_v(const view& v) {
   const int xv = v.x0 + x, yv = v.y0 + b - 1;
   if (!(v.page_ink_in(v.x0, xv, yv, yv) && v.page_ink_in(xv, v.x1, yv, yv))) return reject;
   if (!v.page_ink_in(xv, xv, v.y1 - dy / 2, v.y1)) return reject;
-  if (v.page_ink_in(xv, xv, v.y0, v.y0 + dy / 3) && v.page_ink_in(xv + 1, xv + 1, v.y0, v.y0 + dy / 3))
-    return reject;
+  if (v.page_ink_in(xv, xv, v.y0, v.y0 + dy / 3) && v.page_ink_in(xv + 1, xv + 1, v.y0, v.y0 + dy / 3)) return reject;
 
   // One stroke at the top, on the left or else on the right.
   const bool left_one = v.cross(0, dx / 2 + 1, dy / 8, dy / 8) == 1 || v.cross(0, dx / 2 + 1, dy / 16, dy / 16) == 1;
@@ -240,8 +239,10 @@ verdict read_r(const view& v) {
   for (int x = dx / 2; x <= dx - 1; x++)
     if (!v.ink_in(x, x, 0, dy / 4)) return reject;
 
-  if (v.right_gap(dy - dy / 4 - 1) > 5 * dx / 8 && v.ink_in(dx - dx / 8 - 1, dx - 1, dy - dy / 4 - 1, dy - 1)) return reject;
-  if (v.left_gap(5 * dy / 8) <= dx / 8 && v.right_gap(5 * dy / 8) >= 5 * dy / 8 && v.run(dx / 2, dy - 1, dy, paper, UP) <= dy / 8)
+  if (v.right_gap(dy - dy / 4 - 1) > 5 * dx / 8 && v.ink_in(dx - dx / 8 - 1, dx - 1, dy - dy / 4 - 1, dy - 1))
+    return reject;
+  if (v.left_gap(5 * dy / 8) <= dx / 8 && v.right_gap(5 * dy / 8) >= 5 * dy / 8 &&
+      v.run(dx / 2, dy - 1, dy, paper, UP) <= dy / 8)
     return reject;
   if (v.left_gap(3 * dy / 8) > v.right_gap(3 * dy / 8) + dx / 8) {
     if (v.left_gap(dy / 8) < dx / 8) return reject;
@@ -298,7 +299,9 @@ verdict read_R(const view& v) {
   if (v.right_gap(dy - dy / 8 - 1) >= waist) return reject;
 
   if (std::abs(v.left_gap(dy / 4) + v.left_gap(dy - dy / 4 - 1) - 2 * v.left_gap(dy / 2)) > dx / 16 + 1) return reject;
-  if (dy > 15 && v.right_gap(dy / 2) >= v.right_gap(dy - 1) && v.right_gap(3 * dy / 16) >= v.right_gap(dy / 16) + dx / 8) return reject;
+  if (dy > 15 && v.right_gap(dy / 2) >= v.right_gap(dy - 1) &&
+      v.right_gap(3 * dy / 16) >= v.right_gap(dy / 16) + dx / 8)
+    return reject;
   if (dy > 7 && v.right_gap(dy - 2) > v.right_gap(dy - dy / 8 - 2)) {
     lower_weight(weight, 98);
     if (v.right_gap(dy - dy / 4 - 1) == 0 && v.right_gap(dy - dy / 8 - 2) > 0) return reject;

@@ -65,8 +65,7 @@ verdict read_plain_x(const view& v) {
 
   // No bowl on the right of the upper half (k, h).
   if (some_in(dx - dx / 4 - 1, dx - 1, [&](int x) { return v.cross(x, x, dy / 8, dy / 2) == 2; })) return reject;
-  if (dx > dy && v.cross(dx / 4, dx / 8, 0, dy - 1) > 2 && v.column_cross(dx / 4) > 2 &&
-      v.left_gap(dy / 4) < dx / 8)
+  if (dx > dy && v.cross(dx / 4, dx / 8, 0, dy - 1) > 2 && v.column_cross(dx / 4) > 2 && v.left_gap(dy / 4) < dx / 8)
     return reject;
 
   if (v.page_row_cross(v.y0 + dy / 4) > 2 || v.page_row_cross(v.y0 + dy / 8) > 2) weight = 90;
@@ -114,8 +113,8 @@ verdict read_valley_y(const view& v) {
   const int dx = v.dx, dy = v.dy;
   int weight = 100;
 
-  if (!(v.row_cross(dy / 8) > 1) && !(v.row_cross(1) > 1)) return reject;              // two arms at the top
-  if (v.row_cross(dy - 1) != 1 && v.row_cross(dy - 2) != 1) return reject;             // one stroke at the bottom
+  if (!(v.row_cross(dy / 8) > 1) && !(v.row_cross(1) > 1)) return reject;   // two arms at the top
+  if (v.row_cross(dy - 1) != 1 && v.row_cross(dy - 2) != 1) return reject;  // one stroke at the bottom
   if (v.column_cross(dx - 1) != 1) return reject;
   if (v.cross(dx / 2, dx / 2, dy / 4, dy - 1) != 2) return reject;
 
@@ -218,8 +217,7 @@ verdict read_z(const view& v) {
   if (!v.ink_in(dx - dx / 4 - 1, dx - 1, dy - dy / 4 - 1, dy - 1)) return reject;
   if (!v.ink_in(dx / 3, dx - dx / 3 - 1, dy / 2, dy / 2)) return reject;
   if (dx <= 4 && v.column_cross(1) != 2) return reject;
-  if (dx > 8 && v.column_cross(dx / 2) != 3 && v.cross(dx / 3, 2 * dx / 3, 0, dy - 1) != 3)
-    return reject;
+  if (dx > 8 && v.column_cross(dx / 2) != 3 && v.cross(dx / 3, 2 * dx / 3, 0, dy - 1) != 3) return reject;
   if (v.cross(0, dx - 1, dy / 2 + 1, dy / 2 - 1) != 1) return reject;
 
   // Bars: ink in the top fifth and the bottom fifth, half the width long.
