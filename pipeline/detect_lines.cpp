@@ -23,8 +23,6 @@ constexpr int MIN_OUTER_BOXES = 4;   // boxes needed in each outer quarter of a 
 constexpr int MIN_CROSSES = 11;      // boxes needed across the best row
 constexpr int FLAT_MIN_WIDTH = 101;  // pages narrower than this have no flat line
 
-
-
 // Writes the page's grey (two top bits) into the debug copy.
 void refresh_debug_copy(const pixmap* page, pixmap* ppo) {
   for (int y = 0; y < ppo->y; y++)
@@ -194,7 +192,8 @@ bool find_band(const job_record* job, const zone& z, int Y, int d, band* out) {
     if (b.y1 - s > guides.m4) guides.m4 = b.y1 - s;
     if (b.y1 < guides.m3 + s && 2 * b.y1 > guides.m2 + guides.m4 + s && !bottom_hangs(b, d, cs)) guides.m3 = b.y1 - s;
     const int M = guides.m3 + s;
-    if (b.y0 + b.y1 > 2 * M && b.y1 < guides.m4 + s - d / 4 - 1 && b.y1 >= (guides.m2 + guides.m4) / 2) guides.m3 = b.y1 - s;
+    if (b.y0 + b.y1 > 2 * M && b.y1 < guides.m4 + s - d / 4 - 1 && b.y1 >= (guides.m2 + guides.m4) / 2)
+      guides.m3 = b.y1 - s;
   });
 
   // Refinement: each guide row becomes the mean of the box edges nearest to it.
@@ -233,11 +232,11 @@ int trouble_flags(const band& guides) {
 }
 
 void report_trouble(const band& guides, int i, int d, int f) {
-  static const char* const what[] = {"", "#  all boxes of same upper bound!\n",
-                                     "#  all boxes of same lower bound!\n", "#  all boxes of same high!\n"};
+  static const char* const what[] = {"", "#  all boxes of same upper bound!\n", "#  all boxes of same lower bound!\n",
+                                     "#  all boxes of same high!\n"};
   std::fprintf(stderr, "# trouble on line %d:\n", i);
-  std::fprintf(stderr, "#  bounds: m1=%4d m2=%4d m3=%4d m4=%4d  my=%4d\n", guides.m1, guides.m2 - guides.m1, guides.m3 - guides.m1,
-               guides.m4 - guides.m1, d);
+  std::fprintf(stderr, "#  bounds: m1=%4d m2=%4d m3=%4d m4=%4d  my=%4d\n", guides.m1, guides.m2 - guides.m1,
+               guides.m3 - guides.m1, guides.m4 - guides.m1, d);
   std::fprintf(stderr, "#  counts: i1=%4d i2=%4d i3=%4d i4=%4d\n", guides.k1, guides.k2, guides.k3, guides.k4);
   std::fputs(what[f], stderr);
 }
@@ -364,7 +363,8 @@ int detect_lines1(pixmap* page, int x, int y, int w, int h) {
     t.x0[i] = x;
     t.x1[i] = x + w - 1;
     if (job->verbose & VERBOSE_LINES)
-      std::fprintf(stderr, "\n# line= %3d m= %4d %2d %2d %2d", i, guides.m1, guides.m2 - guides.m1, guides.m3 - guides.m1, guides.m4 - guides.m1);
+      std::fprintf(stderr, "\n# line= %3d m= %4d %2d %2d %2d", i, guides.m1, guides.m2 - guides.m1,
+                   guides.m3 - guides.m1, guides.m4 - guides.m1);
     if (guides.m4 - guides.m1 > 4) i++;
     if (i >= MAXlines) {
       warn_full_table();

@@ -31,7 +31,6 @@ struct cut {
   int gx = 0, gy = 0;  // widest empty band of columns and of rows
 };
 
-
 bool in_zone(const box& b, const zone& z) {
   return b.x0 >= z.x && b.x1 < z.x + z.w && b.y0 >= z.y && b.y1 < z.y + z.h;
 }
