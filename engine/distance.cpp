@@ -5,7 +5,6 @@
 
 namespace {
 
-
 bool reaches_descender_half(const box* b) { return 2 * b->y1 > b->m3 + b->m4; }
 bool above_descender_half(const box* b) { return 2 * b->y1 < b->m3 + b->m4; }
 bool below_capital_half(const box* b) { return 2 * b->y0 > b->m1 + b->m2; }

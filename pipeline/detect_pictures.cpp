@@ -16,8 +16,6 @@ namespace {
 constexpr int LARGE = 4;         // a box this many mean sizes wide or high may be a picture
 constexpr int MAX_NEIGHBOURS = 4;  // a large box with more look-alikes (itself included) is text
 
-
-
 // Boxes that are not pictures and have about b's height and vertical place.
 int similar_boxes(list* boxes, const box& b) {
   const int dh = b.y1 - b.y0;

@@ -27,7 +27,6 @@ constexpr int SLOTS = 3;
 constexpr charcode EXCLUDED[] = {NOT_RECOGNIZED, 0x5F, 0x2E, 0x2C, 0x27, 0x21, 0x3B,
                                  0x3F,           0x3A, 0x2D, 0x3D, 0x28, 0x29, 0};
 
-
 // The bounds and measures of the box under examination, fixed at its turn.
 struct examined {
   const pixmap* page;

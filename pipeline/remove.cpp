@@ -13,7 +13,6 @@ namespace {
 
 constexpr int PAINTED_OUT = 0xF8;  // paper, marker bits clear
 
-
 int ink_count(const pixmap* p, const box* b, int cs) {
   std::int64_t n = 0;
   for (int y = b->y0; y <= b->y1; y++)
