@@ -252,9 +252,64 @@ verdict letter_n(const view& v) {
   return {'n', weight};
 }
 
+// Where the N's diagonal leaves the left stem: the first row whose column
+// just right of the stem is open below, and that column. Not found when the
+// search reaches five eighths of the height.
+struct diagonal_start {
+  bool found;
+  int row, column;
+};
+
+diagonal_start find_diagonal_start(const view& v) {
+  const int dx = v.dx, dy = v.dy;
+  const int yd = dy - dy / 4 - 1;
+  int y = 1, e = 0;
+  for (; y < 5 * dy / 8; y++) {
+    const int g = v.left_gap(y);
+    e = g + v.run(g, y, dx, ink, RIGHT);
+    if (e > 3 * dx / 4) {
+      y = dy / 2;
+      break;
+    }
+    if (v.ink_in(e, e, y, yd) == 0 || v.ink_in(e + 1, e + 1, y, yd) == 0) break;
+  }
+  if (y >= 5 * dy / 8) return {false, 0, 0};
+  return {true, y, e};
+}
+
+// The deepest valley from the top in the right half of the page box: its
+// column and its depth below an eighth of the height.
+notch deepest_right_valley(const view& v) {
+  const int dx = v.dx, dy = v.dy, x0 = v.x0, x1 = v.x1;
+  const int ytop = v.y0 + dy / 8 + 1;
+  notch n{x0 + dx / 2, 0};
+  for (int x = x0 + dx / 2; x < x1 - dx / 5; x++) {
+    const int t = v.page_run(x, ytop, dy, paper, DOWN);
+    if (t > n.depth) n = {x, t};
+  }
+  return n;
+}
+
+// The gap right of the left stem, from row ys down to the lower quarter,
+// ends no narrower than the widest it reached.
+bool gap_widens_downwards(const view& v, int ys) {
+  const int dx = v.dx, dy = v.dy, x0 = v.x0;
+  int widest = 0, gap = 0;
+  for (int yy = ys; yy < v.y1 - dy / 4; yy++) {
+    int a = v.page_left_gap(yy);
+    a += v.page_run(x0 + a, yy, dx, ink, RIGHT);
+    gap = v.page_run(x0 + a, yy, dx, paper, RIGHT);
+    if (gap + dx / 16 + 1 < widest) break;
+    widest = std::max(widest, gap);
+  }
+  return gap + dx / 16 + 1 >= widest;
+}
+
+// The letter N: two stems joined by a diagonal from the top left to the
+// bottom right.
 verdict letter_N(const view& v) {
   const int dx = v.dx, dy = v.dy;
-  const int x0 = v.x0, x1 = v.x1, y0 = v.y0, y1 = v.y1;
+  const int x0 = v.x0, x1 = v.x1, y0 = v.y0;
   int weight = 100;
 
   if (!(v.row_cross(0) == 2 || v.row_cross(1) == 2)) return reject;
@@ -267,33 +322,12 @@ verdict letter_N(const view& v) {
   for (int y = 3 * dy / 8; y < dy - 3 * dy / 8 - 1; y++) n += v.row_cross(y) == 3 ? 2 : -1;
   if (n <= 0) return reject;
 
-  // Where the diagonal leaves the left stem: the first row whose column just
-  // right of the stem is open below.
-  const int yd = dy - dy / 4 - 1;
-  int y = 1, e = 0;
-  for (; y < 5 * dy / 8; y++) {
-    const int g = v.left_gap(y);
-    e = g + v.run(g, y, dx, ink, RIGHT);
-    if (e > 3 * dx / 4) {
-      y = dy / 2;
-      break;
-    }
-    if (v.ink_in(e, e, y, yd) == 0 || v.ink_in(e + 1, e + 1, y, yd) == 0) break;
-  }
-  if (y >= 5 * dy / 8) return reject;
-  const int ys = y0 + y, xe = x0 + e;
+  const diagonal_start start = find_diagonal_start(v);
+  if (!start.found) return reject;
+  const int ys = y0 + start.row, xe = x0 + start.column;
 
-  // The deepest valley from the top in the right half.
-  const int ytop = y0 + dy / 8 + 1;
-  int xc = x0 + dx / 2, dmax = 0;
-  for (int x = x0 + dx / 2; x < x1 - dx / 5; x++) {
-    const int t = v.page_run(x, ytop, dy, paper, DOWN);
-    if (t > dmax) {
-      dmax = t;
-      xc = x;
-    }
-  }
-  const int yn = y0 + dy / 8 + dmax;
+  const notch valley = deepest_right_valley(v);
+  const int xc = valley.column, yn = y0 + dy / 8 + valley.depth;
   if (yn < y0 + dy / 4) return reject;
 
   if (v.page_cross(xe, x1, ys, ys) != 2) return reject;
@@ -301,16 +335,7 @@ verdict letter_N(const view& v) {
   if (v.cross(xc - x0, x1 - x0, yn - y0, yn - y0) != 1) return reject;
   if (v.cross(0, xc - x0, yn - y0, yn - y0) != 2) return reject;
 
-  // The gap right of the left stem widens downwards.
-  int widest = 0, gap = 0;
-  for (int yy = ys; yy < y1 - dy / 4; yy++) {
-    int a = v.page_left_gap(yy);
-    a += v.page_run(x0 + a, yy, dx, ink, RIGHT);
-    gap = v.page_run(x0 + a, yy, dx, paper, RIGHT);
-    if (gap + dx / 16 + 1 < widest) break;
-    widest = std::max(widest, gap);
-  }
-  if (gap + dx / 16 + 1 < widest) return reject;
+  if (!gap_widens_downwards(v, ys)) return reject;
 
   const int r = 7 * dy / 8;
   int a = v.left_gap(r);
