@@ -1,5 +1,7 @@
 #include "core/box.h"
 
+#include "core/list.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -53,4 +55,9 @@ int copybox(const pixmap* source, int x, int y, int w, int h, pixmap* target, st
       row[i] = static_cast<unsigned char>(pixel_at(source, std::int64_t{x} + i, std::int64_t{y} + j));
   }
   return 0;
+}
+
+void delete_box(list* boxes, box* b) {
+  list_del(boxes, b);
+  free_box(b);
 }

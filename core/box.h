@@ -1,13 +1,16 @@
 // The box record, one connected shape of the page (or an inserted space,
-// line break or learnt pattern), and the two operations on whole boxes:
-// making a record (blank or as a copy) and copying a rectangle of a pixmap,
-// seen through the pixel reader, into a caller's buffer.
+// line break or learnt pattern), and the operations on whole boxes: making
+// a record (blank or as a copy), releasing it (also out of a list), its
+// sizes, and copying a rectangle of a pixmap, seen through the pixel
+// reader, into a caller's buffer.
 #pragma once
 
 #include <cstddef>
 
 #include "core/codes.h"
 #include "core/pixel.h"
+
+struct list;
 
 constexpr int MAX_CANDIDATES = 9;  // in use at most; one spare slot
 
@@ -41,3 +44,15 @@ void free_box_data(void* data);
 // Copies the rectangle at (x, y) of width w and height h of the source, as
 // pixel() sees it, into target->p (capacity bytes). 0, or 1 on failure.
 int copybox(const pixmap* source, int x, int y, int w, int h, pixmap* target, std::size_t capacity);
+
+// Box sizes: width and height count both edge pixels; the span y1 - y0 is
+// the distance from the top row to the bottom row, one less than the height.
+inline int box_width(const box* b) { return b->x1 - b->x0 + 1; }
+inline int box_height(const box* b) { return b->y1 - b->y0 + 1; }
+inline int box_y_span(const box* b) { return b->y1 - b->y0; }
+
+// The box that a list element's data points to.
+inline box* as_box(void* data) { return static_cast<box*>(data); }
+
+// Takes a box out of a list and releases it.
+void delete_box(list* boxes, box* b);

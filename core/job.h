@@ -70,3 +70,6 @@ extern job_record* JOB;
 
 void job_init(job_record* job);
 void job_free(job_record* job);
+
+// Any verbose bit is set: the pipeline's step reports are printed.
+inline bool verbose_any() { return JOB->verbose != 0; }

@@ -9,7 +9,7 @@ namespace {
 list_element* new_element(void* data) {
   list_element* e = static_cast<list_element*>(std::malloc(sizeof(list_element)));
   if (!e) return nullptr;
-  *e = list_element{nullptr, nullptr, data, false};
+  *e = list_element{nullptr, nullptr, data, false, nullptr};
   return e;
 }
 
@@ -52,7 +52,7 @@ void unlink(list* l, list_element* e) {
 void release_removed(list* l) {
   while (l->removed) {
     list_element* e = l->removed;
-    l->removed = e->prev;
+    l->removed = e->next_removed;
     std::free(e);
   }
 }
@@ -125,7 +125,7 @@ int list_del(list* l, void* data) {
     if (l->current[i] == e) l->fix[i] = e;
   unlink(l, e);
   e->removed = true;
-  e->prev = l->removed;
+  e->next_removed = l->removed;
   l->removed = e;
   return 0;
 }

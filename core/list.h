@@ -13,9 +13,10 @@
 
 struct list_element {
   list_element* next;
-  list_element* prev;  // once removed: the next element of the removed chain
+  list_element* prev;
   void* data;
-  bool removed;        // unlinked by list_del; a walk steps past it
+  bool removed;               // unlinked by list_del; a walk steps past it
+  list_element* next_removed;  // once removed: the next element of the removed chain
 };
 
 struct list {
@@ -25,7 +26,7 @@ struct list {
   list_element** current;  // per open level: the element the walk stands on
   int count;
   int level;               // innermost open walk, -1 when none
-  list_element* removed;   // unlinked elements awaiting release, chained by prev
+  list_element* removed;   // unlinked elements awaiting release, chained by next_removed
 };
 
 void list_init(list* l);

@@ -35,7 +35,7 @@ int pixel_with_filter(const pixmap* p, int x, int y, int filter) {
 }
 
 int pixel_class(const pixmap* p, int x, int y, int cs) {
-  if (pixel(p, x, y) < cs) return CLASS_INK;
+  if (is_ink(p, x, y, cs)) return CLASS_INK;
   if (JOB->tmp.pixel_filter != 0) return CLASS_PAPER;
   int cls = CLASS_PAPER;
   for (int filter = 1; filter <= 3 && cls == CLASS_PAPER; filter++)
@@ -75,7 +75,7 @@ bool is_guide_row(const box* b, int r) { return r == b->m1 || r == b->m2 || r ==
 
 char marks_char(const pixmap* page, int x, int y) {
   const int m = marked(page, x, y);
-  return pixel(page, x, y) < JOB->cs ? marks_table[m] : marks_table[8 + m];
+  return is_ink(page, x, y, JOB->cs) ? marks_table[m] : marks_table[8 + m];
 }
 
 void print_marks_row(const pixmap* page, const box* b, int sx, int y) {

@@ -5,11 +5,6 @@
 
 namespace {
 
-bool is_ink(const pixmap* p, int x, int y, int cs) { return pixel(p, x, y) < cs; }
-
-int width_of(const box* b) { return b->x1 - b->x0 + 1; }
-int height_of(const box* b) { return b->y1 - b->y0 + 1; }
-
 bool reaches_descender_half(const box* b) { return 2 * b->y1 > b->m3 + b->m4; }
 bool above_descender_half(const box* b) { return 2 * b->y1 < b->m3 + b->m4; }
 bool below_capital_half(const box* b) { return 2 * b->y0 > b->m1 + b->m2; }
@@ -25,8 +20,8 @@ int distance(const pixmap* p1, const box* box1, const pixmap* p2, const box* box
 // After each row the result cannot fall below bad*100/(good + bad + 16*rest),
 // the value it would have if every pixel still to come agreed.
 int distance_below(const pixmap* p1, const box* box1, const pixmap* p2, const box* box2, int cs, int limit) {
-  const int w1 = width_of(box1), h1 = height_of(box1);
-  const int w2 = width_of(box2), h2 = height_of(box2);
+  const int w1 = box_width(box1), h1 = box_height(box1);
+  const int w2 = box_width(box2), h2 = box_height(box2);
   const int W = w1 > w2 ? w1 : w2;
   const int H = h1 > h2 ? h1 : h2;
   if (std::abs(w1 - w2) > W / 16 + 1 || std::abs(h1 - h2) > H / 16 + 1) return 100;

@@ -1,7 +1,8 @@
 // Shape measurements on any pixmap, each at its own threshold: shares of ink
 // along straight lines, colours in a rectangle, crossings, run lengths,
 // directed walks and contour connections; region tracing and marking, holes
-// and separate objects in a rectangle.
+// and separate objects in a rectangle; the tracers' eight neighbour steps.
+// The rule families read them through engine/rules.h.
 #pragma once
 
 #include <cstddef>
@@ -18,6 +19,15 @@ constexpr int DOWN = 2;
 constexpr int RIGHT = 3;
 constexpr int LEFT = 4;
 constexpr int STOP = 7;
+
+// The eight neighbour steps of the tracers by heading: 0 up, 2 left, 4 down,
+// 6 right, the odd ones between; a higher index turns counter-clockwise on
+// the screen (rows grow downward). Headings wrap with mod8.
+struct neighbour_step {
+  int dx, dy;
+};
+constexpr neighbour_step neighbour_steps[8] = {{0, -1}, {-1, -1}, {-1, 0}, {-1, 1}, {0, 1}, {1, 1}, {1, 0}, {1, -1}};
+inline int mod8(int v) { return ((v % 8) + 8) % 8; }
 
 // Straight lines between two end points, both included. The share of the
 // counted colour (ink for an even scale, paper for an odd one) scaled to

@@ -17,9 +17,7 @@ namespace {
   assertion_failed("direction is 1, 2, 3, 4 or 7", __FILE__, line);
 }
 
-bool inside(const pixmap* p, int x, int y) { return x >= 0 && y >= 0 && x < p->x && y < p->y; }
-
-bool is_ink(const pixmap* p, int x, int y, int cs) { return pixel(p, x, y) < cs; }
+using pixmap_bounds::inside;
 
 long long span(int a, int b) { return std::llabs(static_cast<long long>(b) - a); }
 
@@ -208,17 +206,6 @@ void turmite(const pixmap* p, int* x, int* y, int xa, int xb, int ya, int yb, in
   }
 }
 
-namespace {
-
-// Headings of the edge walk as indices of the eight-step table (even ones
-// only): 0 up, 2 left, 4 down, 6 right; a higher index is a left turn.
-constexpr int edge_dx[8] = {0, -1, -1, -1, 0, 1, 1, 1};
-constexpr int edge_dy[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
-
-int mod8(int v) { return ((v % 8) + 8) % 8; }
-
-}  // namespace
-
 int joined(const pixmap* p, int xa, int ya, int xb, int yb, int cs) {
   const bool colour = is_ink(p, xa, ya, cs);
   const int left = xa < xb ? xa : xb, right = xa < xb ? xb : xa;
@@ -226,13 +213,15 @@ int joined(const pixmap* p, int xa, int ya, int xb, int yb, int cs) {
   auto walkable = [&](int x, int y) {
     return x >= left && x <= right && y >= top && y <= bottom && is_ink(p, x, y, cs) == colour;
   };
+  // The walk turns by two headings of neighbour_steps (measures.h), so it
+  // moves only up, left, down and right.
   constexpr int heading_up = 0;
   int x = xa, y = ya, heading = heading_up;
   // The walk is a permutation of (position, heading) states, so it returns
   // to its start within four steps per position; the cap is never reached.
   const std::uint64_t cap = step_cap(rectangle_area(left, right, top, bottom), 8);
   for (std::uint64_t steps = 0; steps < cap; ++steps) {
-    const int qx = x + edge_dx[heading], qy = y + edge_dy[heading];
+    const int qx = x + neighbour_steps[heading].dx, qy = y + neighbour_steps[heading].dy;
     if (walkable(qx, qy)) {
       x = qx;
       y = qy;

@@ -15,20 +15,12 @@
 
 namespace {
 
-// The eight neighbour steps; a higher index turns counter-clockwise on the
-// screen (rows grow downward).
-struct step {
-  int dx, dy;
-};
-constexpr step d0[8] = {{0, -1}, {-1, -1}, {-1, 0}, {-1, 1}, {0, 1}, {1, 1}, {1, 0}, {1, -1}};
-
-int mod8(int v) { return ((v % 8) + 8) % 8; }
+// frame_nn's name for the eight neighbour steps (measures.h).
+constexpr const neighbour_step* d0 = neighbour_steps;
 
 bool usable(const pixmap* p) { return p && p->p; }
 
-bool inside(const pixmap* p, int x, int y) { return x >= 0 && y >= 0 && x < p->x && y < p->y; }
-
-bool is_ink(const pixmap* p, int x, int y, int cs) { return pixel(p, x, y) < cs; }
+using pixmap_bounds::inside;
 
 // Pixmaps that the copies of the counters own, released with free.
 using scratch_bytes = std::unique_ptr<unsigned char, decltype(&std::free)>;

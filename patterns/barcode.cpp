@@ -144,16 +144,15 @@ long long ink_width(const pixmap* page, const box* b, int cs) {
 }
 
 // A box that may be one bar of a barcode: unnamed or a picture, inside the
-// page and more than 20 rows high; its ink width in *w.
-bool bar_candidate(const job_record* job, const box* b, long long* w) {
+// page and more than 20 rows high.
+bool bar_shaped(const job_record* job, const box* b) {
   if (b->c != NOT_RECOGNIZED && b->c != PICTURE) return false;
   if (b->x0 < 0 || b->y0 < 0 || b->x1 > job->page.x || b->y1 > job->page.y) return false;
-  if (static_cast<long long>(b->y1) - b->y0 <= 19) return false;
-  *w = ink_width(&job->page, b, job->cs);
-  return true;
+  return static_cast<long long>(b->y1) - b->y0 > 19;
 }
 
-long long distance(long long a, long long b) { return a > b ? a - b : b - a; }
+// |a - b|: how far apart two rows lie.
+long long abs_difference(long long a, long long b) { return a > b ? a - b : b - a; }
 
 // A group of bars growing from its first bar.
 struct bar_group {
@@ -168,7 +167,7 @@ struct bar_group {
 
 bool rows_agree(const box* b, long long top, long long bottom) {
   const long long h = static_cast<long long>(b->y1) - b->y0 + 1;
-  return distance(b->y0, top) < h / 16 + 4 && distance(b->y1, bottom) < h / 4;
+  return abs_difference(b->y0, top) < h / 16 + 4 && abs_difference(b->y1, bottom) < h / 4;
 }
 
 bool lines_up(const bar_group& g, const box* b) {
@@ -176,9 +175,10 @@ bool lines_up(const bar_group& g, const box* b) {
          (rows_agree(b, g.right_top, g.right_bottom) && b->x0 >= g.right);
 }
 
-bool joins(const job_record* job, const bar_group& g, const box* b) {
-  long long own_width = 0;
-  if (g.members.count(b) || !bar_candidate(job, b, &own_width)) return false;
+// A bar-shaped box, not yet in the group, tall and thin against the group's
+// first bar, near the group and lined up with it.
+bool fits_group(const job_record* job, const bar_group& g, const box* b) {
+  if (g.members.count(b) || !bar_shaped(job, b)) return false;
   const bool tall_and_thin = static_cast<long long>(b->y1) - b->y0 > 8 * g.w && static_cast<long long>(b->x1) - b->x0 < 5 * g.w;
   const bool near = b->x0 > g.left - 12 * g.d && b->x1 < g.right + 12 * g.d;
   return tall_and_thin && near && lines_up(g, b);
@@ -208,7 +208,7 @@ bar_group grow_group(job_record* job, box* first, long long w) {
     grew = false;
     list_walk(&job->boxes, [&](void* data) {
       box* b = static_cast<box*>(data);
-      if (!joins(job, g, b)) return;
+      if (!fits_group(job, g, b)) return;
       add_bar(g, b);
       grew = true;
     });
@@ -252,8 +252,8 @@ int detect_barcode(job_record* job) {
   if (!job) return 0;
   list_walk(&job->boxes, [job](void* data) {
     box* first = static_cast<box*>(data);
-    long long w = 0;
-    if (!bar_candidate(job, first, &w)) return;
+    if (!bar_shaped(job, first)) return;
+    const long long w = ink_width(&job->page, first, job->cs);
     if (16 * w >= static_cast<long long>(first->y1) - first->y0) return;
     const bar_group g = grow_group(job, first, w);
     if (g.joined.size() + 1 >= static_cast<std::size_t>(BARCODE_MIN_BARS)) make_barcode(job, first, g);

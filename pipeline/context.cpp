@@ -110,11 +110,6 @@ void insert_missing_space(list* boxes, const box* p, box* b, const box* n, pixma
   out_of_memory();
 }
 
-void delete_box(list* boxes, box* victim) {
-  list_del(boxes, victim);
-  free_box(victim);
-}
-
 // Returns p, or null when it was deleted.
 box* drop_space_before_punctuation(list* boxes, box* p, const box* b, int mX) {
   if (!p || p->c != ' ' || !in(CLOSING_PUNCTUATION, b->c)) return p;

@@ -1,10 +1,18 @@
-// Page geometry from the boxes: the skew, the text-line table (entry 0 the
-// whole page, then the lines top to bottom), the picture marks and the mean
-// character size.
+// Page geometry from the boxes: the skew and the skew shift of a line at a
+// column, the text-line table (entry 0 the whole page, then the lines top
+// to bottom), the picture marks and the mean character size.
 #pragma once
+
+#include <cstdint>
 
 #include "core/job.h"
 #include "core/pixel.h"
+
+// The skew shift of a text line at column x: dy * x / width rows lower, the
+// product in 64 bits, truncating; 0 for a page without width.
+inline int skew_shift(std::int64_t x, int dy, int width) {
+  return width > 0 ? static_cast<int>(x * dy / width) : 0;
+}
 
 // Resets the text-line table and estimates its skew dy.
 int detect_rotation_angle(job_record* job);

@@ -23,15 +23,6 @@ constexpr int MIN_OUTER_BOXES = 4;   // boxes needed in each outer quarter of a 
 constexpr int MIN_CROSSES = 11;      // boxes needed across the best row
 constexpr int FLAT_MIN_WIDTH = 101;  // pages narrower than this have no flat line
 
-bool talks() { return JOB->verbose != 0; }
-
-// Vertical shift of a line at column x; products in 64 bits.
-int shift_at(std::int64_t x, int dy, int width) {
-  return width > 0 ? static_cast<int>(x * dy / width) : 0;
-}
-
-int height_of(const box& b) { return b.y1 - b.y0; }
-
 // Writes the page's grey (two top bits) into the debug copy.
 void refresh_debug_copy(const pixmap* page, pixmap* ppo) {
   for (int y = 0; y < ppo->y; y++)
@@ -50,7 +41,7 @@ bool found_flat_line(job_record* job, pixmap* page) {
     row = b.y1;
   });
   if (!(2 * std::int64_t{record} > width && width >= FLAT_MIN_WIDTH)) return false;
-  if (talks()) std::fputs("# perfect flat line found, dy=0\n", stderr);
+  if (verbose_any()) std::fputs("# perfect flat line found, dy=0\n", stderr);
   mark_rotation_angle(page, row);
   return true;
 }
@@ -142,13 +133,13 @@ struct zone {
   int width;  // page width W
   int dy;
 
-  int s(const box& b) const { return shift_at(b.x0, dy, width); }
+  int shift_of(const box& b) const { return skew_shift(b.x0, dy, width); }  // the skew at b's left edge
   bool holds(const box& b) const { return b.x0 >= x && b.x1 < x + w && b.y1 < y + h && b.c != PICTURE; }
-  bool below(const box& b, int row) const { return b.y0 >= row + s(b); }
+  bool below(const box& b, int row) const { return b.y0 >= row + shift_of(b); }
 };
 
 bool typical(const box& b, int d) {
-  const int h = height_of(b);
+  const int h = box_y_span(&b);
   return 2 * d < 3 * h && h < 3 * d && h > 4;
 }
 
@@ -157,9 +148,9 @@ bool typical(const box& b, int d) {
 int mean_height(const job_record* job, const zone& z) {
   std::int64_t sum = 0, n = 0;
   for_each_box(&job->boxes, [&](const box& b) {
-    if (b.c == PICTURE || height_of(b) <= 4) return;
+    if (b.c == PICTURE || box_y_span(&b) <= 4) return;
     if (b.y0 < z.y || b.y1 > z.y + z.h || b.x0 < z.x || b.x1 > z.x + z.w) return;
-    sum += height_of(b) + 1;
+    sum += box_y_span(&b) + 1;
     n++;
   });
   return n ? static_cast<int>(sum / n) : 0;
@@ -182,26 +173,27 @@ bool find_band(const job_record* job, const zone& z, int Y, int d, band* out) {
   int m1 = 0;
   for_each_box(&job->boxes, [&](const box& b) {
     if (!z.holds(b) || !z.below(b, Y) || !typical(b, d)) return;
-    const int top = b.y0 - z.s(b);
+    const int top = b.y0 - z.shift_of(b);
     if (!any || top < m1) m1 = top;
     any = true;
   });
   if (!any) return false;
 
-  band l{m1, m1, m1 + 2 * d, m1, m1 + d, 0, 0, 0, 0};
+  band guides{m1, m1, m1 + 2 * d, m1, m1 + d, 0, 0, 0, 0};
   const int cs = job->cs;
   for_each_box(&job->boxes, [&](const box& b) {
     if (!z.holds(b) || !z.below(b, Y)) return;
-    const int s = z.s(b);
-    if (height_of(b) < d && b.y0 >= Y && b.y1 < l.m1 + s + d / 4 && b.y0 < l.u + s) l.u = b.y0 - s;
-    const bool of_line = typical(b, d) && b.y0 >= l.m1 && b.y0 <= l.m1 + s + (7 * d) / 8 &&
-                         b.y1 <= l.m1 + s + (5 * d) / 2 && b.y1 >= l.m1 + s + d / 2;
+    const int s = z.shift_of(b);
+    if (box_y_span(&b) < d && b.y0 >= Y && b.y1 < guides.m1 + s + d / 4 && b.y0 < guides.u + s) guides.u = b.y0 - s;
+    const bool of_line = typical(b, d) && b.y0 >= guides.m1 && b.y0 <= guides.m1 + s + (7 * d) / 8 &&
+                         b.y1 <= guides.m1 + s + (5 * d) / 2 && b.y1 >= guides.m1 + s + d / 2;
     if (!of_line) return;
-    if (b.y0 - s > l.m2) l.m2 = b.y0 - s;
-    if (b.y1 - s > l.m4) l.m4 = b.y1 - s;
-    if (b.y1 < l.m3 + s && 2 * b.y1 > l.m2 + l.m4 + s && !bottom_hangs(b, d, cs)) l.m3 = b.y1 - s;
-    const int M = l.m3 + s;
-    if (b.y0 + b.y1 > 2 * M && b.y1 < l.m4 + s - d / 4 - 1 && b.y1 >= (l.m2 + l.m4) / 2) l.m3 = b.y1 - s;
+    if (b.y0 - s > guides.m2) guides.m2 = b.y0 - s;
+    if (b.y1 - s > guides.m4) guides.m4 = b.y1 - s;
+    if (b.y1 < guides.m3 + s && 2 * b.y1 > guides.m2 + guides.m4 + s && !bottom_hangs(b, d, cs)) guides.m3 = b.y1 - s;
+    const int M = guides.m3 + s;
+    if (b.y0 + b.y1 > 2 * M && b.y1 < guides.m4 + s - d / 4 - 1 && b.y1 >= (guides.m2 + guides.m4) / 2)
+      guides.m3 = b.y1 - s;
   });
 
   // Refinement: each guide row becomes the mean of the box edges nearest to it.
@@ -209,22 +201,22 @@ bool find_band(const job_record* job, const zone& z, int Y, int d, band* out) {
   const int q = d / 4;
   for_each_box(&job->boxes, [&](const box& b) {
     if (!z.holds(b) || !z.below(b, Y)) return;
-    if (!(2 * height_of(b) > d && height_of(b) < 4 * d)) return;
-    const int s = z.s(b);
+    if (!(2 * box_y_span(&b) > d && box_y_span(&b) < 4 * d)) return;
+    const int s = z.shift_of(b);
     const int Y0 = b.y0 - s, Y1 = b.y1 - s;
-    if (!(l.m1 - q <= Y0 && Y0 <= l.m2 + q && l.m3 - q <= Y1 && Y1 <= l.m4 + q)) return;
-    const bool small_top = std::abs(Y0 - l.m2) < std::abs(Y0 - l.m1);
-    const bool base_line = std::abs(Y1 - l.m3) < std::abs(Y1 - l.m4);
+    if (!(guides.m1 - q <= Y0 && Y0 <= guides.m2 + q && guides.m3 - q <= Y1 && Y1 <= guides.m4 + q)) return;
+    const bool small_top = std::abs(Y0 - guides.m2) < std::abs(Y0 - guides.m1);
+    const bool base_line = std::abs(Y1 - guides.m3) < std::abs(Y1 - guides.m4);
     (small_top ? sum2 : sum1) += Y0;
-    (small_top ? l.k2 : l.k1)++;
+    (small_top ? guides.k2 : guides.k1)++;
     (base_line ? sum3 : sum4) += Y1;
-    (base_line ? l.k3 : l.k4)++;
+    (base_line ? guides.k3 : guides.k4)++;
   });
-  if (l.k1) l.m1 = static_cast<int>(sum1 / l.k1);
-  if (l.k2) l.m2 = static_cast<int>(sum2 / l.k2);
-  if (l.k3) l.m3 = static_cast<int>(sum3 / l.k3);
-  if (l.k4) l.m4 = static_cast<int>(sum4 / l.k4);
-  *out = l;
+  if (guides.k1) guides.m1 = static_cast<int>(sum1 / guides.k1);
+  if (guides.k2) guides.m2 = static_cast<int>(sum2 / guides.k2);
+  if (guides.k3) guides.m3 = static_cast<int>(sum3 / guides.k3);
+  if (guides.k4) guides.m4 = static_cast<int>(sum4 / guides.k4);
+  *out = guides;
   return true;
 }
 
@@ -232,43 +224,43 @@ constexpr int TOPS_COLLAPSED = 1;     // capital and small-letter tops fell toge
 constexpr int BOTTOMS_COLLAPSED = 2;  // base line and descender bottom fell together
 constexpr int ALL_COLLAPSED = TOPS_COLLAPSED | BOTTOMS_COLLAPSED;
 
-int trouble_flags(const band& l) {
+int trouble_flags(const band& guides) {
   int f = 0;
-  if (5 * (l.m2 - l.m1) + 5 < l.m3 - l.m2 || l.m2 - l.m1 < 2) f |= TOPS_COLLAPSED;
-  if (5 * (l.m4 - l.m3) + 5 < l.m3 - l.m2 || l.m4 - l.m3 < 2) f |= BOTTOMS_COLLAPSED;
+  if (5 * (guides.m2 - guides.m1) + 5 < guides.m3 - guides.m2 || guides.m2 - guides.m1 < 2) f |= TOPS_COLLAPSED;
+  if (5 * (guides.m4 - guides.m3) + 5 < guides.m3 - guides.m2 || guides.m4 - guides.m3 < 2) f |= BOTTOMS_COLLAPSED;
   return f;
 }
 
-void report_trouble(const band& l, int i, int d, int f) {
-  static const char* const what[] = {"", "#  all boxes of same upper bound!\n",
-                                     "#  all boxes of same lower bound!\n", "#  all boxes of same high!\n"};
+void report_trouble(const band& guides, int i, int d, int f) {
+  static const char* const what[] = {"", "#  all boxes of same upper bound!\n", "#  all boxes of same lower bound!\n",
+                                     "#  all boxes of same high!\n"};
   std::fprintf(stderr, "# trouble on line %d:\n", i);
-  std::fprintf(stderr, "#  bounds: m1=%4d m2=%4d m3=%4d m4=%4d  my=%4d\n", l.m1, l.m2 - l.m1, l.m3 - l.m1,
-               l.m4 - l.m1, d);
-  std::fprintf(stderr, "#  counts: i1=%4d i2=%4d i3=%4d i4=%4d\n", l.k1, l.k2, l.k3, l.k4);
+  std::fprintf(stderr, "#  bounds: m1=%4d m2=%4d m3=%4d m4=%4d  my=%4d\n", guides.m1, guides.m2 - guides.m1,
+               guides.m3 - guides.m1, guides.m4 - guides.m1, d);
+  std::fprintf(stderr, "#  counts: i1=%4d i2=%4d i3=%4d i4=%4d\n", guides.k1, guides.k2, guides.k3, guides.k4);
   std::fputs(what[f], stderr);
 }
 
 // Guesses guide rows that the boxes of the band could not tell apart.
-void repair(band* l, int f, int d, int lastm3, int lastm4) {
+void repair(band* guides, int f, int d, int lastm3, int lastm4) {
   if (f == ALL_COLLAPSED) {
-    if (l->m4 - l->m1 > d) {
+    if (guides->m4 - guides->m1 > d) {
       f = 0;
-      l->m2 = l->m1 + d / 8 + 1;
-      l->m4 = l->m3 + d / 8 + 1;
+      guides->m2 = guides->m1 + d / 8 + 1;
+      guides->m4 = guides->m3 + d / 8 + 1;
     }
-    if (f == ALL_COLLAPSED && 0 < l->u && l->u < l->m1 && l->u > lastm4) {
-      l->m1 = l->u;  // a mark above the line shows where capitals would reach
+    if (f == ALL_COLLAPSED && 0 < guides->u && guides->u < guides->m1 && guides->u > lastm4) {
+      guides->m1 = guides->u;  // a mark above the line shows where capitals would reach
       f = BOTTOMS_COLLAPSED;
     }
   }
   if (f == TOPS_COLLAPSED) {
-    const int G = l->m2 - (l->m3 - l->m2) / 4;
-    if (G > lastm3) l->m1 = (lastm4 + G) / 2;
+    const int G = guides->m2 - (guides->m3 - guides->m2) / 4;
+    if (G > lastm3) guides->m1 = (lastm4 + G) / 2;
   }
-  if (f == ALL_COLLAPSED) l->m2 = l->m1 + (l->m3 - l->m1) / 4 + 1;
-  if (l->m2 - l->m1 < 2) l->m2 = l->m1 + 2;
-  if (f == BOTTOMS_COLLAPSED || f == ALL_COLLAPSED) l->m4 = l->m3 + (l->m4 - l->m1) / 4 + 1;
+  if (f == ALL_COLLAPSED) guides->m2 = guides->m1 + (guides->m3 - guides->m1) / 4 + 1;
+  if (guides->m2 - guides->m1 < 2) guides->m2 = guides->m1 + 2;
+  if (f == BOTTOMS_COLLAPSED || f == ALL_COLLAPSED) guides->m4 = guides->m3 + (guides->m4 - guides->m1) / 4 + 1;
 }
 
 void warn_full_table() { std::fputs("Warning: lines>MAXlines\n", stderr); }
@@ -277,7 +269,7 @@ void warn_full_table() { std::fputs("Warning: lines>MAXlines\n", stderr); }
 void draw_table(pixmap* ppo, const text_line_table& t) {
   for (int i = 0; i < t.line_count; i++) {
     for (int x = t.x0[i]; x < t.x1[i]; x++) {
-      const int s = shift_at(x, t.dy, ppo->x);
+      const int s = skew_shift(x, t.dy, ppo->x);
       if (x % 8 == 4) put(ppo, x, t.m1[i] + s, KEEP_ALL, DEBUG_LINE_MARK);
       if (x % 4 == 2) put(ppo, x, t.m2[i] + s, KEEP_ALL, DEBUG_LINE_MARK);
       if (x % 2 == 1) put(ppo, x, t.m3[i] + s, KEEP_ALL, DEBUG_LINE_MARK);
@@ -296,15 +288,15 @@ int detect_rotation_angle(job_record* job) {
   if (found_flat_line(job, page)) return 0;
 
   const int width = page->x, height = page->y;
-  if (talks()) std::fputs("# detect longest line", stderr);
+  if (verbose_any()) std::fputs("# detect longest line", stderr);
   const best_row best = longest_line(job, width, height);
   const int my = best.count ? static_cast<int>(best.height_sum / best.count) : 0;
-  if (talks()) std::fprintf(stderr, " - at y=%d crosses=%3d my=%d", best.row, best.count, my);
+  if (verbose_any()) std::fprintf(stderr, " - at y=%d crosses=%3d my=%d", best.row, best.count, my);
   int count = best.count;
   int dy = 0;
   if (best.count >= MIN_CROSSES) dy = skew_from_row(job, width, best.row, my, &count);
   t.dy = dy;
-  if (talks()) std::fprintf(stderr, " - at crosses=%3d dy=%d\n", count, dy);
+  if (verbose_any()) std::fprintf(stderr, " - at crosses=%3d dy=%d\n", count, dy);
   mark_rotation_angle(page, best.row);
   return 0;
 }
@@ -315,22 +307,22 @@ int mark_rotation_angle(pixmap* page, int row) {
   if (!ppo->p) return 0;
   refresh_debug_copy(page, ppo);
   for (int x = 0; x < ppo->x; x++)
-    if ((x & 0x23) > 0x20) put(ppo, x, row + shift_at(x, JOB->lines.dy, ppo->x), KEEP_ALL, DEBUG_LINE_MARK);
+    if ((x & 0x23) > 0x20) put(ppo, x, row + skew_shift(x, JOB->lines.dy, ppo->x), KEEP_ALL, DEBUG_LINE_MARK);
   return 0;
 }
 
 int detect_text_lines(pixmap* page, int mode) {
-  const bool talk = talks();
-  if (talk) std::fputs("# scanning lines ", stderr);
+  const bool report = verbose_any();
+  if (report) std::fputs("# scanning lines ", stderr);
   if (mode & MODE_ZONING) {
-    if (talk) std::fputs("(zoning) ", stderr);
+    if (report) std::fputs("(zoning) ", stderr);
     detect_lines2(page, 0, 0, page->x, page->y, 0);
   } else {
     detect_lines1(page, 0, 0, page->x, page->y);
   }
   pixmap* ppo = &JOB->tmp.ppo;
   if ((JOB->verbose & VERBOSE_IMAGES) && ppo->p) draw_table(ppo, JOB->lines);
-  if (talk) std::fputs("\n", stderr);
+  if (report) std::fputs("\n", stderr);
   return 0;
 }
 
@@ -351,37 +343,38 @@ int detect_lines1(pixmap* page, int x, int y, int w, int h) {
 
   int lastm3 = y, lastm4 = y;
   for (int Y = y; Y < y + h; Y++) {
-    band l;
-    if (!find_band(job, z, Y, d, &l)) break;
-    if (l.m4 == l.m1) {
-      if ((l.m3 + l.m4) / 2 > Y) Y = (l.m3 + l.m4) / 2;
+    band guides;
+    if (!find_band(job, z, Y, d, &guides)) break;
+    if (guides.m4 == guides.m1) {
+      if ((guides.m3 + guides.m4) / 2 > Y) Y = (guides.m3 + guides.m4) / 2;
       continue;
     }
     if (i >= MAXlines) {  // a full table takes no more lines
       warn_full_table();
       break;
     }
-    const int f = trouble_flags(l);
-    if (f != 0 && talks()) report_trouble(l, i, d, f);
-    repair(&l, f, d, lastm3, lastm4);
-    t.m1[i] = l.m1;
-    t.m2[i] = l.m2;
-    t.m3[i] = l.m3;
-    t.m4[i] = l.m4;
+    const int f = trouble_flags(guides);
+    if (f != 0 && verbose_any()) report_trouble(guides, i, d, f);
+    repair(&guides, f, d, lastm3, lastm4);
+    t.m1[i] = guides.m1;
+    t.m2[i] = guides.m2;
+    t.m3[i] = guides.m3;
+    t.m4[i] = guides.m4;
     t.x0[i] = x;
     t.x1[i] = x + w - 1;
     if (job->verbose & VERBOSE_LINES)
-      std::fprintf(stderr, "\n# line= %3d m= %4d %2d %2d %2d", i, l.m1, l.m2 - l.m1, l.m3 - l.m1, l.m4 - l.m1);
-    if (l.m4 - l.m1 > 4) i++;
+      std::fprintf(stderr, "\n# line= %3d m= %4d %2d %2d %2d", i, guides.m1, guides.m2 - guides.m1,
+                   guides.m3 - guides.m1, guides.m4 - guides.m1);
+    if (guides.m4 - guides.m1 > 4) i++;
     if (i >= MAXlines) {
       warn_full_table();
       break;
     }
-    if ((l.m3 + l.m4) / 2 > Y) Y = (l.m3 + l.m4) / 2;
-    if (l.m3 > lastm3) lastm3 = l.m3;
-    if (l.m4 > lastm4) lastm4 = l.m4;
+    if ((guides.m3 + guides.m4) / 2 > Y) Y = (guides.m3 + guides.m4) / 2;
+    if (guides.m3 > lastm3) lastm3 = guides.m3;
+    if (guides.m4 > lastm4) lastm4 = guides.m4;
   }
   t.line_count = i;
-  if (talks()) std::fprintf(stderr, " - lines= %d", i - 1);
+  if (verbose_any()) std::fprintf(stderr, " - lines= %d", i - 1);
   return 0;
 }

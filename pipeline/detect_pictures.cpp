@@ -16,11 +16,6 @@ namespace {
 constexpr int LARGE = 4;         // a box this many mean sizes wide or high may be a picture
 constexpr int MAX_NEIGHBOURS = 4;  // a large box with more look-alikes (itself included) is text
 
-int width_of(const box& b) { return b.x1 - b.x0 + 1; }
-int height_of(const box& b) { return b.y1 - b.y0 + 1; }
-
-int clamped(std::int64_t sum) { return sum > INT_MAX ? INT_MAX : static_cast<int>(sum); }
-
 // Boxes that are not pictures and have about b's height and vertical place.
 int similar_boxes(list* boxes, const box& b) {
   const int dh = b.y1 - b.y0;
@@ -47,7 +42,7 @@ int detect_pictures(job_record*) {
   int pictures = 0;
   list_walk(&job->boxes, [&](void* data) {
     box& b = *static_cast<box*>(data);
-    if (b.c == PICTURE || !(width_of(b) > wide || height_of(b) > tall)) return;
+    if (b.c == PICTURE || !(box_width(&b) > wide || box_height(&b) > tall)) return;
     if (similar_boxes(&job->boxes, b) > MAX_NEIGHBOURS) return;
     b.c = PICTURE;
     pictures++;
@@ -66,7 +61,7 @@ int calc_average() {
   for_each_box(&job->boxes, [&](const box& b) {
     if (b.c == PICTURE) return;
     n++;
-    const int w = width_of(b), h = height_of(b);
+    const int w = box_width(&b), h = box_height(&b);
     if (sized) {
       const bool large_both = w > std::int64_t{LARGE} * mX && h > std::int64_t{LARGE} * mY;
       if (large_both || 4 * std::int64_t{h} < mY || h <= 2) return;
@@ -77,8 +72,8 @@ int calc_average() {
     counted++;
   });
   job->numC = counted;
-  job->width_sum = clamped(width_sum);
-  job->height_sum = clamped(height_sum);
+  job->width_sum = saturated_sum(width_sum);
+  job->height_sum = saturated_sum(height_sum);
   if (counted != 0) {
     job->mY = static_cast<int>(height_sum / counted);
     job->mX = static_cast<int>(width_sum / counted);

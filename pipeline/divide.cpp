@@ -13,8 +13,6 @@ constexpr int FLAG_SAME_LINE = 1;
 constexpr int FLAG_NEXT_LINE = 2;
 constexpr int BOTH_LINES = FLAG_SAME_LINE | FLAG_NEXT_LINE;
 
-box* as_box(void* data) { return static_cast<box*>(data); }
-
 // Taller than two mean heights (but not a picture-sized six), starting near
 // the top of its line and reaching well below its descender row.
 bool spans_two_lines(const box* b) {

@@ -27,8 +27,6 @@ constexpr int SLOTS = 3;
 constexpr charcode EXCLUDED[] = {NOT_RECOGNIZED, 0x5F, 0x2E, 0x2C, 0x27, 0x21, 0x3B,
                                  0x3F,           0x3A, 0x2D, 0x3D, 0x28, 0x29, 0};
 
-box* as_box(void* data) { return static_cast<box*>(data); }
-
 // The bounds and measures of the box under examination, fixed at its turn.
 struct examined {
   const pixmap* page;
@@ -36,7 +34,7 @@ struct examined {
   int x0, x1, y0, y1;
   int height() const { return y1 - y0 + 1; }
   int row_cross(int y) const { return num_cross(x0, x1, y, y, page, cs); }
-  bool is_paper(int x, int y) const { return pixel(page, x, y) >= cs; }
+  bool is_paper(int x, int y) const { return !is_ink(page, x, y, cs); }
   int top(int x) const { return loop(page, x, y0, height(), cs, paper, DOWN); }
   int bottom(int x) const { return loop(page, x, y1, height(), cs, paper, UP); }
 };

@@ -7,6 +7,7 @@
 #include "core/box.h"
 #include "core/job.h"
 #include "core/list.h"
+#include "pipeline/detect.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ void clear_line(box& b) { b.line = b.m1 = b.m2 = b.m3 = b.m4 = 0; }
 // to b's top, among the lines whose zone holds b; the earlier entry on ties.
 void take_nearest_line(box& b, const text_line_table& t, int width) {
   const std::int64_t xc = (b.x0 + b.x1) / 2;
-  const int shift = width > 0 ? static_cast<int>(xc * t.dy / width) : 0;
+  const int shift = skew_shift(xc, t.dy, width);
   for (int i = 0; i < t.line_count; i++) {
     if (t.m4[i] == t.m1[i]) continue;
     if (b.x0 < t.x0[i] || b.x1 > t.x1[i]) continue;

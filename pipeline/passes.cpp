@@ -24,8 +24,6 @@ constexpr int NEAR_DISTANCE = 9;
 constexpr int BASE_WEIGHT = 97;
 constexpr int REPORT_DISTANCE = 49;
 
-box* as_box(void* data) { return static_cast<box*>(data); }
-int width_of(const box* b) { return b->x1 - b->x0 + 1; }
 int best_weight(const box* b) { return b->cand_count > 0 ? b->cand_weight[0] : 100; }
 int printable(unsigned code) { return code <= 254 ? static_cast<int>(code) : '_'; }
 
@@ -103,7 +101,7 @@ int find_same_chars(pixmap* page) {
   list_walk(&JOB->boxes, [&](void* data) {
     box* a = as_box(data);
     if (verbose) std::fprintf(stderr, "\r# packing %5d", classes);
-    if (width_of(a) <= PACK_MIN_WIDTH) return;
+    if (box_width(a) <= PACK_MIN_WIDTH) return;
     bool after = false;
     list_walk(&JOB->boxes, [&](void* other) {
       box* b = as_box(other);
@@ -148,7 +146,7 @@ int char_recognition(pixmap* page, int mode) {
     if (code == NOT_RECOGNIZED) unidentified++;
     if (JOB->verbose & VERBOSE_RECOGNITION) {
       std::fprintf(stderr, "\n# code= %04lx %c", static_cast<unsigned long>(code), printable(code));
-      out_b(b, page, b->x0, b->y0, width_of(b), b->y1 - b->y0 + 1, cs);
+      out_b(b, page, b->x0, b->y0, box_width(b), box_height(b), cs);
     }
     progress(-1, 100 * k / n);
   });

@@ -64,11 +64,6 @@ void grow_to_cover(box* picture, const box* b) {
   if (b->y1 > picture->y1) picture->y1 = b->y1;
 }
 
-void delete_box(list* boxes, box* victim) {
-  list_del(boxes, victim);
-  free_box(victim);
-}
-
 void remove_corner_pictures(list* boxes) {
   while (box* p = crowded_corner_picture(boxes)) delete_box(boxes, p);
 }

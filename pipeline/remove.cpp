@@ -13,21 +13,12 @@ namespace {
 
 constexpr int PAINTED_OUT = 0xF8;  // paper, marker bits clear
 
-int box_width(const box* b) { return b->x1 - b->x0 + 1; }
-int box_height(const box* b) { return b->y1 - b->y0 + 1; }
-
 int ink_count(const pixmap* p, const box* b, int cs) {
   std::int64_t n = 0;
   for (int y = b->y0; y <= b->y1; y++)
     for (int x = b->x0; x <= b->x1; x++)
-      if (pixel(p, x, y) < cs) n++;
+      if (is_ink(p, x, y, cs)) n++;
   return static_cast<int>(std::min<std::int64_t>(n, INT_MAX));
-}
-
-// Takes a box out of the job's list and releases it.
-void delete_box(job_record* job, box* b) {
-  list_del(&job->boxes, b);
-  free_box(b);
 }
 
 // Deletes a dust box and paints its whole rectangle out of the page.
@@ -37,7 +28,7 @@ void remove_speck(job_record* job, box* b) {
   job->numC--;
   for (int y = b->y0; y <= b->y1; y++)
     for (int x = b->x0; x <= b->x1; x++) put(&job->page, x, y, 0, PAINTED_OUT);
-  delete_box(job, b);
+  delete_box(&job->boxes, b);
 }
 
 void auto_dust_size(job_record* job) {
@@ -113,7 +104,7 @@ int fill_pin_holes(job_record* job) {
 bool smooth_pixel(pixmap* page, int x, int y, int cs) {
   const int l = pixel(page, x - 1, y), r = pixel(page, x + 1, y);
   const int u = pixel(page, x, y - 1), d = pixel(page, x, y + 1);
-  const bool ci = pixel(page, x, y) < cs;
+  const bool ci = is_ink(page, x, y, cs);
   const bool li = l < cs, ri = r < cs, ui = u < cs, di = d < cs;
   const bool change = (li && ri && !ci && (ui || di)) || (!li && !ri && ci && (!ui || !di)) ||
                       (ui && di && !ci && (li || ri)) || (!ui && !di && ci && (!li || !ri));
@@ -187,7 +178,7 @@ int remove_rest_of_dust() {
     box* b = static_cast<box*>(data);
     if (b->c != NOT_RECOGNIZED || !small_in_height(box_height(b), job)) return;
     if (!in_top_or_bottom_quarter(b) || job->numC <= 1 || b->m4 != 0) return;
-    delete_box(job, b);
+    delete_box(&job->boxes, b);
     job->numC--;
     off_lines++;
   });
@@ -198,7 +189,7 @@ int remove_rest_of_dust() {
     list_walk(&job->boxes, [&](void* inner_data) {
       box* inner = static_cast<box*>(inner_data);
       if (inner == outer || !inside_of(inner, outer) || job->numC <= 1) return;
-      delete_box(job, inner);
+      delete_box(&job->boxes, inner);
       job->numC--;
       nested++;
     });

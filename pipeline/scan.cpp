@@ -9,6 +9,7 @@
 #include "core/codes.h"
 #include "core/fatal.h"
 #include "core/job.h"
+#include "pipeline/box_range.h"
 #include "core/list.h"
 #include "engine/measures.h"
 
@@ -26,7 +27,6 @@ struct bounds {
 
 // The job's sums are int; a page that could push them past that keeps the
 // largest value instead of wrapping.
-int clamped(std::int64_t sum) { return sum > INT_MAX ? INT_MAX : static_cast<int>(sum); }
 
 box* new_page_box(pixmap* page, int x, int y, const bounds& r, int num) {
   box* b = malloc_box(nullptr);
@@ -79,7 +79,7 @@ int next_raw_start(const unsigned char* row, int x, int width, raw_test t) {
 
 // The same through the pixel reader, for a page seen through a pixel filter.
 int next_filtered_start(const pixmap* page, int x, int y, int cs) {
-  while (x < page->x && (marked(page, x, y) || pixel(page, x, y) >= cs)) x++;
+  while (x < page->x && (marked(page, x, y) || !is_ink(page, x, y, cs))) x++;
   return x;
 }
 
@@ -118,8 +118,8 @@ int scan_boxes(pixmap* page) {
       }
     }
   }
-  job->width_sum = clamped(width_sum);
-  job->height_sum = clamped(height_sum);
+  job->width_sum = saturated_sum(width_sum);
+  job->height_sum = saturated_sum(height_sum);
   if (job->numC != 0 && talk) std::fprintf(stderr, " %d\n", job->numC);
   return job->numC;
 }

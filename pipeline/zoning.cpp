@@ -31,8 +31,6 @@ struct cut {
   int gx = 0, gy = 0;  // widest empty band of columns and of rows
 };
 
-bool talks() { return JOB->verbose != 0; }
-
 bool in_zone(const box& b, const zone& z) {
   return b.x0 >= z.x && b.x1 < z.x + z.w && b.y0 >= z.y && b.y1 < z.y + z.h;
 }
@@ -154,10 +152,10 @@ void frame_zone(const zone& z) {
 
 int final_zone(pixmap* page, const zone& z) {
   if (z.w <= 4 || z.h <= 6) {
-    if (talks()) std::fputs(" empty box", stderr);
+    if (verbose_any()) std::fputs(" empty box", stderr);
     return 0;
   }
-  if (talks()) std::fprintf(stderr, " box detected at %4d %4d %4d %4d", z.x, z.y, z.w, z.h);
+  if (verbose_any()) std::fprintf(stderr, " box detected at %4d %4d %4d %4d", z.x, z.y, z.w, z.h);
   frame_zone(z);
   return detect_lines1(page, z.x, z.y, z.w, z.h);
 }
@@ -178,7 +176,7 @@ int detect_lines2(pixmap* page, int x, int y, int w, int h, int depth) {
     if (z.w <= 0 || z.h <= 0) return 0;
     if (edge_strip(z, page->y)) return 0;
     if (depth > DEPTH_GUARD) return -1;
-    if (talks()) std::fprintf(stderr, "\n# r=%2d ", depth);
+    if (verbose_any()) std::fprintf(stderr, "\n# r=%2d ", depth);
     const box_means m = shrink_to_boxes(&z);
     if (m.count == 0 || z.w <= 0 || z.h <= 0) return 0;
     if (depth > LAST_CUT_DEPTH) return final_zone(page, z);
@@ -186,7 +184,7 @@ int detect_lines2(pixmap* page, int x, int y, int w, int h, int depth) {
     find_gaps(z, m.mh, &c);
     c.type = choose_type(z, m, c);
     apply_picture_cut(z, &c);
-    if (talks()) report_cut(c);
+    if (verbose_any()) report_cut(c);
     if (c.type == CUT_NONE) return final_zone(page, z);
     const int end_x = z.x + z.w, end_y = z.y + z.h;
     if (c.type == CUT_VERTICAL) {
