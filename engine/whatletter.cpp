@@ -41,11 +41,6 @@ void trim_columns(const pixmap* page, int cs, bounds& b) {
   while (!column_ink(page, cs, b.x1, b.y0, b.y1) && b.x0 + 1 < b.x1) b.x1--;
 }
 
-// find_seed reads ink with the threshold before the position; this adapter
-// keeps that order on top of the one reader (core/pixel.h). An object, not
-// a function, so that its calls never meet the reader itself.
-constexpr auto is_ink = [](const pixmap* p, int cs, int x, int y) { return ::is_ink(p, x, y, cs); };
-
 // The start of the main shape: the scanner's pixel when it still lies on the
 // body, else the first ink pixel with an ink neighbour right or below,
 // searched from the bottom row up and from the middle column outwards (off
@@ -55,14 +50,14 @@ int search_column(int mid, int i) { return i % 2 ? mid + (i + 1) / 2 : mid - i /
 
 void find_seed(const box* b, const pixmap* page, int cs, const bounds& w, int& sx, int& sy) {
   const bool inside = sx >= w.x0 && sx <= w.x1 && sy >= w.y0 && sy <= w.y1;
-  if (inside && is_ink(page, cs, sx, sy) && b->dots <= 0) return;
+  if (inside && is_ink(page, sx, sy, cs) && b->dots <= 0) return;
   const int mid = (w.x0 + w.x1) / 2;
   const int columns = 2 * (w.x1 - w.x0) + 1;  // enough to reach both sides from mid
   for (int y = w.y1; y >= w.y0; y--) {
     for (int i = 0; i < columns; i++) {
       const int x = search_column(mid, i);
       if (x < w.x0 || x > w.x1) continue;
-      if (is_ink(page, cs, x, y) && (is_ink(page, cs, x + 1, y) || is_ink(page, cs, x, y + 1))) {
+      if (is_ink(page, x, y, cs) && (is_ink(page, x + 1, y, cs) || is_ink(page, x, y + 1, cs))) {
         sx = x;
         sy = y;
         return;
@@ -72,14 +67,14 @@ void find_seed(const box* b, const pixmap* page, int cs, const bounds& w, int& s
 }
 
 void mark_unmarked_ink(pixmap* shape, int cs, int x, int y) {
-  if (::is_ink(shape, x, y, cs) && !marked(shape, x, y)) mark_nn(shape, x, y, cs, 1);
+  if (is_ink(shape, x, y, cs) && !marked(shape, x, y)) mark_nn(shape, x, y, cs, 1);
 }
 
 bool touches_marked_ink(const pixmap* shape, int cs, int x, int y) {
   static constexpr int steps[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
   for (const auto& s : steps) {
     const int nx = x + s[0], ny = y + s[1];
-    if (marked(shape, nx, ny) && ::is_ink(shape, nx, ny, cs)) return true;
+    if (marked(shape, nx, ny) && is_ink(shape, nx, ny, cs)) return true;
   }
   return false;
 }
@@ -98,7 +93,7 @@ void isolate_main_shape(pixmap* shape, int cs, int seed_x, int seed_y) {
   }
   for (int x = 1; x <= w - 2; x++)
     for (int y = 1; y <= h - 2; y++)
-      if (::is_ink(shape, x, y, cs) && !marked(shape, x, y) && touches_marked_ink(shape, cs, x, y))
+      if (is_ink(shape, x, y, cs) && !marked(shape, x, y) && touches_marked_ink(shape, cs, x, y))
         mark_nn(shape, x, y, cs, 1);
   const std::int64_t size = static_cast<std::int64_t>(w) * h;
   for (std::int64_t i = 0; i < size; i++)
