@@ -53,9 +53,6 @@ using pixmap_ptr = std::unique_ptr<pixmap, pixmap_release>;
 // this text followed directly by a file name, never cut short.
 std::string directory() { return JOB->db_path ? JOB->db_path : DEFAULT_DIRECTORY; }
 
-int width_of(const box* b) { return b->x1 - b->x0 + 1; }
-int height_of(const box* b) { return b->y1 - b->y0 + 1; }
-
 char* copy_text(const char* text, std::size_t length) {
   char* copy = static_cast<char*>(std::malloc(length + 1));
   if (!copy) return nullptr;
@@ -283,7 +280,7 @@ int store_db(box* b) {
   const std::string image_path = dir + name;
   if (JOB->verbose) std::fprintf(stderr, "add file %s to database", name.c_str());
 
-  const int w = width_of(b), h = height_of(b);
+  const int w = box_width(b), h = box_height(b);
   if (!b->image || w <= 0 || h <= 0) {
     std::remove(image_path.c_str());
     return -1;
@@ -312,8 +309,8 @@ int store_db(box* b) {
 }
 
 int distance2(const pixmap* p1, const box* pattern, const pixmap* p2, const box* b, int cs) {
-  const std::int64_t wA = width_of(pattern), hA = height_of(pattern);
-  const std::int64_t wB = width_of(b), hB = height_of(b);
+  const std::int64_t wA = box_width(pattern), hA = box_height(pattern);
+  const std::int64_t wB = box_width(b), hB = box_height(b);
   if (wA <= 0 || hA <= 0 || wB <= 0 || hB <= 0) return 100;
   auto ink = [cs](const pixmap* p, std::int64_t x, std::int64_t y) {
     if (x < INT32_MIN || x > INT32_MAX || y < INT32_MIN || y > INT32_MAX) return false;

@@ -9,6 +9,7 @@
 #include "core/box.h"
 #include "core/fatal.h"
 #include "core/unicode.h"
+#include "pipeline/detect.h"
 #include "pipeline/pitch.h"
 
 namespace {
@@ -28,12 +29,6 @@ constexpr int BLUE_MAX_WEIGHT = 98;
 void* c_realloc(void* block, std::size_t size) { return std::realloc(block, size); }
 
 line_allocator allocate = c_realloc;
-
-// The skew shift dy*y/page_width (truncating); 0 for a page without width.
-int skew_shift(int dy, int y, int page_width) {
-  if (page_width <= 0) return 0;
-  return static_cast<int>(static_cast<long long>(dy) * y / page_width);
-}
 
 // The one line buffer of a build, reused for every line.
 struct line_buffer {
@@ -114,7 +109,7 @@ struct line_builder {
     const text_line_table& t = job->lines;
     const int zone_x0 = b.line >= 0 && b.line < t.line_count && b.line < MAXlines ? t.x0[b.line] : 0;
     const long long offset = static_cast<long long>(b.x0 - zone_x0) +
-                             skew_shift(t.dy, b.y0, job->page.x) - indent;
+                             skew_shift(b.y0, t.dy, job->page.x) - indent;
     const long long k = offset / job->mX;
     if (k <= 0) return;
     buffer.append_blanks(static_cast<int>(k));
@@ -204,7 +199,7 @@ int get_least_line_indent(list* boxes, int page_width, int dy) {
   list_walk(boxes, [&](void* data) {
     const box* b = static_cast<const box*>(data);
     if (b->num == -1) return;
-    const long long adjusted = static_cast<long long>(b->x0) + skew_shift(dy, b->y0, page_width);
+    const long long adjusted = static_cast<long long>(b->x0) + skew_shift(b->y0, dy, page_width);
     if (adjusted >= least) return;
     least = static_cast<int>(adjusted);
     if (verbose)
