@@ -4,6 +4,7 @@
 // tree filter) and gives 248 (paper) outside the image.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 struct pixmap {
@@ -21,3 +22,27 @@ int marked(const pixmap* p, int x, int y);
 int pixel_faxfilter(const pixmap* p, int x, int y);
 int pixel_filter_by_tree(const pixmap* p, int x, int y);
 void rec_generate_tree(unsigned char* tree, const unsigned char* pattern, int depth, int node);
+
+// The job's pixel filter (bit 2 tree filter, bit 1 fax filter), 0 without a job.
+int job_pixel_filter();
+// pixel() for a position inside the image under a filter other than 0.
+int pixel_filtered(const pixmap* p, int x, int y, int filter);
+
+// pixel() with the filter given instead of read from the job. The unfiltered
+// case, by far the most common, is inlined: one bounds check and one byte.
+inline int pixel_with(const pixmap* p, int x, int y, int filter) {
+  if (!p || !p->p || x < 0 || y < 0 || x >= p->x || y >= p->y) return 248;
+  if (filter != 0) return pixel_filtered(p, x, y, filter);
+  return p->p[static_cast<std::size_t>(x) + static_cast<std::size_t>(y) * static_cast<std::size_t>(p->x)] & 0xF8;
+}
+
+// A measure's view of a pixmap through pixel(). The job's filter is read once,
+// when the reader is made, instead of once per pixel; a measure makes its
+// reader on entry and changes no filter while it runs.
+struct pixel_reader {
+  const pixmap* p;
+  int filter;
+  explicit pixel_reader(const pixmap* image) : p(image), filter(job_pixel_filter()) {}
+  int operator()(int x, int y) const { return pixel_with(p, x, y, filter); }
+  bool ink(int x, int y, int cs) const { return pixel_with(p, x, y, filter) < cs; }
+};

@@ -5,8 +5,6 @@
 
 namespace {
 
-bool is_ink(const pixmap* p, int x, int y, int cs) { return pixel(p, x, y) < cs; }
-
 int width_of(const box* b) { return b->x1 - b->x0 + 1; }
 int height_of(const box* b) { return b->y1 - b->y0 + 1; }
 
@@ -31,6 +29,7 @@ int distance_below(const pixmap* p1, const box* box1, const pixmap* p2, const bo
   const int H = h1 > h2 ? h1 : h2;
   if (std::abs(w1 - w2) > W / 16 + 1 || std::abs(h1 - h2) > H / 16 + 1) return 100;
 
+  const pixel_reader read1(p1), read2(p2);
   std::int64_t good = 0, bad = 0;
   if (reaches_descender_half(box1) && above_descender_half(box2)) bad += 128;
   if (below_capital_half(box1) && reaches_capital_half(box2)) bad += 128;
@@ -40,7 +39,7 @@ int distance_below(const pixmap* p1, const box* box1, const pixmap* p2, const bo
     for (int j = 0; j < W; j++) {
       const int xa = box1->x0 + j, ya = box1->y0 + i;
       const int xb = box2->x0 + j, yb = box2->y0 + i;
-      if (is_ink(p1, xa, ya, cs) == is_ink(p2, xb, yb, cs)) {
+      if (read1.ink(xa, ya, cs) == read2.ink(xb, yb, cs)) {
         good += 16;
         continue;
       }
@@ -49,7 +48,7 @@ int distance_below(const pixmap* p1, const box* box1, const pixmap* p2, const bo
         for (int b = -1; b <= 1; b++) {
           if (a == 0 && b == 0) continue;
           const int ox = a * step_x, oy = b * step_y;
-          if (is_ink(p1, xa + ox, ya + oy, cs) != is_ink(p2, xb + ox, yb + oy, cs)) differing++;
+          if (read1.ink(xa + ox, ya + oy, cs) != read2.ink(xb + ox, yb + oy, cs)) differing++;
         }
       if (differing >= 2) bad += 16 * (differing - 1);
     }

@@ -1,7 +1,8 @@
 // Line, run and crossing measures: straight-line colour shares, colours in a
 // rectangle, crossings along a line, run lengths, the colour-steered walk and
-// the edge walk between two points. All pixels are read through pixel(); none
-// of these functions writes pixels or keeps state.
+// the edge walk between two points. All pixels are read as pixel() reads them,
+// through a pixel_reader made on entry; none of these functions writes pixels
+// or keeps state.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -19,8 +20,6 @@ namespace {
 }
 
 bool inside(const pixmap* p, int x, int y) { return x >= 0 && y >= 0 && x < p->x && y < p->y; }
-
-bool is_ink(const pixmap* p, int x, int y, int cs) { return pixel(p, x, y) < cs; }
 
 long long span(int a, int b) { return std::llabs(static_cast<long long>(b) - a); }
 
@@ -88,18 +87,20 @@ void swap(int* a, int* b) {
 }
 
 int get_line(int xa, int ya, int xb, int yb, const pixmap* p, int cs, int scale) {
+  const pixel_reader read(p);
   const bool count_ink = (scale & 1) == 0;
   long long matching = 0, visited = 0;
   walk_line(xa, ya, xb, yb, [&](int x, int y, bool) {
     ++visited;
-    if (is_ink(p, x, y, cs) == count_ink) ++matching;
+    if (read.ink(x, y, cs) == count_ink) ++matching;
   });
   return share(scale, matching, visited);
 }
 
 int get_line2(int xa, int ya, int xb, int yb, const pixmap* p, int cs, int scale) {
+  const pixel_reader read(p);
   const bool count_ink = (scale & 1) == 0;
-  auto counted = [&](int x, int y) { return is_ink(p, x, y, cs) == count_ink; };
+  auto counted = [&](int x, int y) { return read.ink(x, y, cs) == count_ink; };
   long long matching = 0, visited = 0;
   int t = 3;  // bit 1: the near side still holds the colour, bit 2: the far side
   walk_line(xa, ya, xb, yb, [&](int x, int y, bool x_major) {
@@ -119,6 +120,7 @@ int get_line2(int xa, int ya, int xb, int yb, const pixmap* p, int cs, int scale
 }
 
 int get_bw(int xa, int xb, int ya, int yb, const pixmap* p, int cs, int mask) {
+  const pixel_reader read(p);
   if (xa < 0) xa = 0;
   if (xb >= p->x) xb = p->x - 1;
   if (ya < 0) ya = 0;
@@ -126,7 +128,7 @@ int get_bw(int xa, int xb, int ya, int yb, const pixmap* p, int cs, int mask) {
   int found = 0;
   for (int y = ya; y <= yb; ++y) {
     for (int x = xa; x <= xb; ++x) {
-      found |= is_ink(p, x, y, cs) ? 1 : 2;
+      found |= read.ink(x, y, cs) ? 1 : 2;
       if ((found & mask) == mask) return mask;
     }
   }
@@ -134,6 +136,7 @@ int get_bw(int xa, int xb, int ya, int yb, const pixmap* p, int cs, int mask) {
 }
 
 int num_cross(int xa, int xb, int ya, int yb, const pixmap* p, int cs) {
+  const pixel_reader read(p);
   const long long dx = static_cast<long long>(xb) - xa;
   const long long dy = static_cast<long long>(yb) - ya;
   const long long n = span(xa, xb) > span(ya, yb) ? span(xa, xb) : span(ya, yb);
@@ -142,7 +145,7 @@ int num_cross(int xa, int xb, int ya, int yb, const pixmap* p, int cs) {
   for (long long i = 0; i <= n; ++i) {
     const int x = n == 0 ? xa : static_cast<int>(xa + i * dx / n);
     const int y = n == 0 ? ya : static_cast<int>(ya + i * dy / n);
-    const bool ink_here = is_ink(p, x, y, cs);
+    const bool ink_here = read.ink(x, y, cs);
     if (ink_here && !before_ink) ++count;
     before_ink = ink_here;
   }
@@ -172,9 +175,10 @@ bool within_scan_bound(const pixmap* p, const run_scan& scan, int x, int y) {
 }  // namespace
 
 int loop(const pixmap* p, int x, int y, int max, int cs, int colour, int direction) {
+  const pixel_reader read(p);
   if (!inside(p, x, y) || direction < UP || direction > LEFT || max <= 0) return 0;
   auto matches = [&](int px, int py) {
-    const bool ink_here = is_ink(p, px, py, cs);
+    const bool ink_here = read.ink(px, py, cs);
     return (colour == ink && ink_here) || (colour == paper && !ink_here);
   };
   int first = 0;
@@ -192,13 +196,14 @@ int loop(const pixmap* p, int x, int y, int max, int cs, int colour, int directi
 }
 
 void turmite(const pixmap* p, int* x, int* y, int xa, int xb, int ya, int yb, int cs, int rw, int rb) {
+  const pixel_reader read(p);
   if (!inside(p, xa, ya)) return;
   // Every walk with a valid pair of directions visits a position at most
   // once; the cap only ends walks that would circle for ever.
   const std::uint64_t cap = step_cap(rectangle_area(xa, xb, ya, yb), 2);
   for (std::uint64_t steps = 0; steps < cap; ++steps) {
     if (*x < xa || *x > xb || *y < ya || *y > yb) return;
-    switch (is_ink(p, *x, *y, cs) ? rb : rw) {
+    switch (read.ink(*x, *y, cs) ? rb : rw) {
       case UP: --*y; break;
       case DOWN: ++*y; break;
       case RIGHT: ++*x; break;
@@ -221,11 +226,12 @@ int mod8(int v) { return ((v % 8) + 8) % 8; }
 }  // namespace
 
 int joined(const pixmap* p, int xa, int ya, int xb, int yb, int cs) {
-  const bool colour = is_ink(p, xa, ya, cs);
+  const pixel_reader read(p);
+  const bool colour = read.ink(xa, ya, cs);
   const int left = xa < xb ? xa : xb, right = xa < xb ? xb : xa;
   const int top = ya < yb ? ya : yb, bottom = ya < yb ? yb : ya;
   auto walkable = [&](int x, int y) {
-    return x >= left && x <= right && y >= top && y <= bottom && is_ink(p, x, y, cs) == colour;
+    return x >= left && x <= right && y >= top && y <= bottom && read.ink(x, y, cs) == colour;
   };
   constexpr int heading_up = 0;
   int x = xa, y = ya, heading = heading_up;

@@ -28,7 +28,6 @@ bool usable(const pixmap* p) { return p && p->p; }
 
 bool inside(const pixmap* p, int x, int y) { return x >= 0 && y >= 0 && x < p->x && y < p->y; }
 
-bool is_ink(const pixmap* p, int x, int y, int cs) { return pixel(p, x, y) < cs; }
 
 // Pixmaps that the copies of the counters own, released with free.
 using scratch_bytes = std::unique_ptr<unsigned char, decltype(&std::free)>;
@@ -37,6 +36,7 @@ using scratch_bytes = std::unique_ptr<unsigned char, decltype(&std::free)>;
 // pixels newly marked.
 struct region_trace {
   pixmap* p;
+  pixel_reader read;
   int cs;
   bool colour;
   int mark;
@@ -44,7 +44,7 @@ struct region_trace {
 };
 
 bool in_region(const region_trace& r, int x, int y) {
-  return inside(r.p, x, y) && is_ink(r.p, x, y, r.cs) == r.colour;
+  return inside(r.p, x, y) && r.read.ink(x, y, r.cs) == r.colour;
 }
 
 // Marks the run of the region's colour from (x, y) in the direction dx.
@@ -76,7 +76,8 @@ std::uint64_t walk_cap(const pixmap* p) {
 
 int frame_nn(pixmap* p, int x, int y, int* x0, int* x1, int* y0, int* y1, int cs, int mark, int turn) {
   if (!usable(p) || !inside(p, x, y) || marked(p, x, y)) return 0;
-  region_trace r{p, cs, is_ink(p, x, y, cs), mark, 0};
+  const pixel_reader read(p);
+  region_trace r{p, read, cs, read.ink(x, y, cs), mark, 0};
   int lx = x, ly = y;  // leftmost point met by pass 0
   // A pass that returns to its start visits each (position, heading) state at
   // most once; the cap only ends a walk caught in a cycle.
@@ -184,8 +185,9 @@ int num_hole(int x0, int x1, int y0, int y1, const pixmap* p, int cs) {
     case copy_result::done: break;
   }
   pixmap* c = &copy.image;
+  const pixel_reader read(c);
   auto mark_if_paper = [&](int x, int y) {
-    if (!is_ink(c, x, y, cs)) mark_nn(c, x, y, cs, region_mark);
+    if (!read.ink(x, y, cs)) mark_nn(c, x, y, cs, region_mark);
   };
   // Paper that reaches the border is not enclosed.
   for (int x = 0; x < c->x; ++x) {
@@ -200,7 +202,7 @@ int num_hole(int x0, int x1, int y0, int y1, const pixmap* p, int cs) {
   int holes = 0;
   for (int x = 0; x < c->x; ++x) {
     for (int y = 0; y < c->y; ++y) {
-      if (is_ink(c, x, y, cs) || marked(c, x, y)) continue;
+      if (read.ink(x, y, cs) || marked(c, x, y)) continue;
       if (mark_nn(c, x, y, cs, region_mark) > 1 || small) ++holes;
     }
   }
@@ -218,10 +220,11 @@ int num_obj(int x0, int x1, int y0, int y1, const pixmap* p, int cs) {
     case copy_result::done: break;
   }
   pixmap* c = &copy.image;
+  const pixel_reader read(c);
   int objects = 0;
   for (int x = 0; x < c->x; ++x) {
     for (int y = 0; y < c->y; ++y) {
-      if (!is_ink(c, x, y, cs) || marked(c, x, y)) continue;
+      if (!read.ink(x, y, cs) || marked(c, x, y)) continue;
       ++objects;
       mark_nn(c, x, y, cs, region_mark);
     }
