@@ -43,6 +43,7 @@ struct pixel_reader {
   const pixmap* p;
   int filter;
   explicit pixel_reader(const pixmap* image) : p(image), filter(job_pixel_filter()) {}
+  pixel_reader(const pixmap* image, int given_filter) : p(image), filter(given_filter) {}
   int operator()(int x, int y) const { return pixel_with(p, x, y, filter); }
   bool ink(int x, int y, int cs) const { return pixel_with(p, x, y, filter) < cs; }
 };

@@ -74,9 +74,12 @@ std::uint64_t walk_cap(const pixmap* p) {
 
 }  // namespace
 
-int frame_nn(pixmap* p, int x, int y, int* x0, int* x1, int* y0, int* y1, int cs, int mark, int turn) {
+namespace {
+
+// frame_nn reading the pixels through the given reader.
+int trace_region(pixmap* p, const pixel_reader& read, int x, int y, int* x0, int* x1, int* y0, int* y1, int cs,
+                 int mark, int turn) {
   if (!usable(p) || !inside(p, x, y) || marked(p, x, y)) return 0;
-  const pixel_reader read(p);
   region_trace r{p, read, cs, read.ink(x, y, cs), mark, 0};
   int lx = x, ly = y;  // leftmost point met by pass 0
   // A pass that returns to its start visits each (position, heading) state at
@@ -116,6 +119,12 @@ int frame_nn(pixmap* p, int x, int y, int* x0, int* x1, int* y0, int* y1, int cs
     if (pass == 0 && s < 0) break;
   }
   return r.count > INT_MAX ? INT_MAX : static_cast<int>(r.count);
+}
+
+}  // namespace
+
+int frame_nn(pixmap* p, int x, int y, int* x0, int* x1, int* y0, int* y1, int cs, int mark, int turn) {
+  return trace_region(p, pixel_reader(p), x, y, x0, x1, y0, y1, cs, mark, turn);
 }
 
 int mark_nn(pixmap* p, int x, int y, int cs, int mark) {
@@ -168,6 +177,55 @@ copy_result copy_rectangle(const pixmap* p, int x0, int y0, long long w, long lo
   return copy_result::done;
 }
 
+// The copy as the counters' traces see it: each pixel's ink, judged once
+// through the job's filter at the caller's threshold, as 0 (ink) or 248
+// (paper), its marker bits kept. A trace of it with no filter at the binary
+// threshold marks and counts what a trace of the copy through the filter does
+// (the filters read the grey bits only, which a trace leaves alone), but reads
+// one byte per pixel instead of a filtered neighbourhood.
+constexpr int binary_ink = 0;
+constexpr int binary_paper = 248;
+constexpr int binary_threshold = 128;
+
+struct binary_copy {
+  scratch_bytes bytes{nullptr, &std::free};
+  pixmap image{};
+  int connectivity = 0;  // what mark_nn would take from the job's filter
+  pixel_reader read{nullptr, 0};
+
+  bool ink(int x, int y) const { return read.ink(x, y, binary_threshold); }
+  bool is_marked(int x, int y) const { return marked(&image, x, y); }
+  // mark_nn on the binary copy.
+  int mark(int x, int y, int mark_bits) {
+    if (is_marked(x, y)) return 0;
+    int x0 = x, x1 = x, y0 = y, y1 = y;
+    return trace_region(&image, read, x, y, &x0, &x1, &y0, &y1, binary_threshold, mark_bits, connectivity);
+  }
+};
+
+// Makes the binary copy of a rectangle copy; false (with the skipped measure
+// reported) when memory is short.
+bool binarize(const pixmap* c, int cs, const char* measure, binary_copy& out) {
+  const long long area = static_cast<long long>(c->x) * c->y;
+  out.bytes.reset(static_cast<unsigned char*>(std::malloc(static_cast<std::size_t>(area))));
+  if (!out.bytes) {
+    std::fprintf(stderr, "\nFATAL: malloc(%lld) failed, skip %s", area, measure);
+    return false;
+  }
+  const pixel_reader filtered(c);
+  out.image = pixmap{out.bytes.get(), c->x, c->y, 1};
+  out.read = pixel_reader(&out.image, 0);
+  out.connectivity = filtered.filter & 1;
+  for (int y = 0; y < c->y; ++y) {
+    for (int x = 0; x < c->x; ++x) {
+      const std::size_t i = static_cast<std::size_t>(x) + static_cast<std::size_t>(y) * c->x;
+      const int colour = filtered.ink(x, y, cs) ? binary_ink : binary_paper;
+      out.bytes.get()[i] = static_cast<unsigned char>(colour | (c->p[i] & 7));
+    }
+  }
+  return true;
+}
+
 constexpr int region_mark = 7;
 constexpr long long small_rectangle = 40;  // here a one-pixel hole counts
 constexpr long long object_capacity = 20000;
@@ -184,26 +242,26 @@ int num_hole(int x0, int x1, int y0, int y1, const pixmap* p, int cs) {
     case copy_result::refused: return -1;
     case copy_result::done: break;
   }
-  pixmap* c = &copy.image;
-  const pixel_reader read(c);
+  binary_copy c;
+  if (!binarize(&copy.image, cs, "num_hole", c)) return 0;
   auto mark_if_paper = [&](int x, int y) {
-    if (!read.ink(x, y, cs)) mark_nn(c, x, y, cs, region_mark);
+    if (!c.ink(x, y)) c.mark(x, y, region_mark);
   };
   // Paper that reaches the border is not enclosed.
-  for (int x = 0; x < c->x; ++x) {
+  for (int x = 0; x < c.image.x; ++x) {
     mark_if_paper(x, 0);
-    mark_if_paper(x, c->y - 1);
+    mark_if_paper(x, c.image.y - 1);
   }
-  for (int y = 0; y < c->y; ++y) {
+  for (int y = 0; y < c.image.y; ++y) {
     mark_if_paper(0, y);
-    mark_if_paper(c->x - 1, y);
+    mark_if_paper(c.image.x - 1, y);
   }
   const bool small = w * h <= small_rectangle;
   int holes = 0;
-  for (int x = 0; x < c->x; ++x) {
-    for (int y = 0; y < c->y; ++y) {
-      if (read.ink(x, y, cs) || marked(c, x, y)) continue;
-      if (mark_nn(c, x, y, cs, region_mark) > 1 || small) ++holes;
+  for (int x = 0; x < c.image.x; ++x) {
+    for (int y = 0; y < c.image.y; ++y) {
+      if (c.ink(x, y) || c.is_marked(x, y)) continue;
+      if (c.mark(x, y, region_mark) > 1 || small) ++holes;
     }
   }
   return holes;
@@ -219,14 +277,14 @@ int num_obj(int x0, int x1, int y0, int y1, const pixmap* p, int cs) {
     case copy_result::refused: return -1;
     case copy_result::done: break;
   }
-  pixmap* c = &copy.image;
-  const pixel_reader read(c);
+  binary_copy c;
+  if (!binarize(&copy.image, cs, "num_obj", c)) return 0;
   int objects = 0;
-  for (int x = 0; x < c->x; ++x) {
-    for (int y = 0; y < c->y; ++y) {
-      if (!read.ink(x, y, cs) || marked(c, x, y)) continue;
+  for (int x = 0; x < c.image.x; ++x) {
+    for (int y = 0; y < c.image.y; ++y) {
+      if (!c.ink(x, y) || c.is_marked(x, y)) continue;
       ++objects;
-      mark_nn(c, x, y, cs, region_mark);
+      c.mark(x, y, region_mark);
     }
   }
   return objects;
