@@ -1,5 +1,6 @@
 #include "engine/distance.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
@@ -7,6 +8,16 @@ namespace {
 
 int width_of(const box* b) { return b->x1 - b->x0 + 1; }
 int height_of(const box* b) { return b->y1 - b->y0 + 1; }
+
+// The rectangle at (x, y), w by h, lies inside the image.
+bool covers(const pixmap* p, int x, int y, int w, int h) {
+  return p && p->p && x >= 0 && y >= 0 && static_cast<long long>(x) + w <= p->x &&
+         static_cast<long long>(y) + h <= p->y;
+}
+
+const unsigned char* row_at(const pixmap* p, int x, int y) {
+  return p->p + static_cast<std::size_t>(x) + static_cast<std::size_t>(y) * static_cast<std::size_t>(p->x);
+}
 
 bool reaches_descender_half(const box* b) { return 2 * b->y1 > b->m3 + b->m4; }
 bool above_descender_half(const box* b) { return 2 * b->y1 < b->m3 + b->m4; }
@@ -35,11 +46,20 @@ int distance_below(const pixmap* p1, const box* box1, const pixmap* p2, const bo
   if (below_capital_half(box1) && reaches_capital_half(box2)) bad += 128;
 
   const int step_x = W / 32 + 1, step_y = H / 32 + 1;
+  // Unfiltered, with both W by H rectangles inside their images, the pixels
+  // compared are read straight from the rows (as pixel() reads them: the grey
+  // bits); the neighbours of a difference still go through the readers.
+  const bool direct = read1.filter == 0 && read2.filter == 0 && covers(p1, box1->x0, box1->y0, W, H) &&
+                      covers(p2, box2->x0, box2->y0, W, H);
   for (int i = 0; i < H; i++) {
+    const unsigned char* row1 = direct ? row_at(p1, box1->x0, box1->y0 + i) : nullptr;
+    const unsigned char* row2 = direct ? row_at(p2, box2->x0, box2->y0 + i) : nullptr;
     for (int j = 0; j < W; j++) {
       const int xa = box1->x0 + j, ya = box1->y0 + i;
       const int xb = box2->x0 + j, yb = box2->y0 + i;
-      if (read1.ink(xa, ya, cs) == read2.ink(xb, yb, cs)) {
+      const bool ink1 = direct ? (row1[j] & 0xF8) < cs : read1.ink(xa, ya, cs);
+      const bool ink2 = direct ? (row2[j] & 0xF8) < cs : read2.ink(xb, yb, cs);
+      if (ink1 == ink2) {
         good += 16;
         continue;
       }

@@ -135,17 +135,38 @@ int get_bw(int xa, int xb, int ya, int yb, const pixmap* p, int cs, int mask) {
   return found & mask;
 }
 
+namespace {
+
+// The values a + i*d/n (division truncating toward zero) for i = 0, 1, ...,
+// with |d| <= n: kept as quotient and remainder and stepped by one addition,
+// instead of a division per point.
+struct truncated_steps {
+  long long a, d, n;
+  long long q = 0, r = 0;  // |i*d| = q*n + r
+  int value() const { return static_cast<int>(d < 0 ? a - q : a + q); }
+  void next() {
+    r += d < 0 ? -d : d;
+    if (r >= n) {
+      r -= n;
+      ++q;
+    }
+  }
+};
+
+}  // namespace
+
 int num_cross(int xa, int xb, int ya, int yb, const pixmap* p, int cs) {
   const pixel_reader read(p);
   const long long dx = static_cast<long long>(xb) - xa;
   const long long dy = static_cast<long long>(yb) - ya;
   const long long n = span(xa, xb) > span(ya, yb) ? span(xa, xb) : span(ya, yb);
+  // The points are (xa + i*dx/n, ya + i*dy/n) for i = 0..n, the divisions
+  // truncating; the stepped quotients give the same points.
+  truncated_steps sx{xa, dx, n}, sy{ya, dy, n};
   int count = 0;
   bool before_ink = false;  // the point before the first counts as paper
-  for (long long i = 0; i <= n; ++i) {
-    const int x = n == 0 ? xa : static_cast<int>(xa + i * dx / n);
-    const int y = n == 0 ? ya : static_cast<int>(ya + i * dy / n);
-    const bool ink_here = read.ink(x, y, cs);
+  for (long long i = 0; i <= n; ++i, sx.next(), sy.next()) {
+    const bool ink_here = read.ink(sx.value(), sy.value(), cs);
     if (ink_here && !before_ink) ++count;
     before_ink = ink_here;
   }
