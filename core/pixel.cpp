@@ -68,6 +68,17 @@ bool tree_ink(const pixmap* p, int x, int y) { return !inside(p, x, y) || ink_by
 int job_filter() { return JOB ? JOB->tmp.pixel_filter : 0; }
 int job_cs() { return JOB ? JOB->cs : 0; }
 
+// The fax filter at an inside position: a paper pixel with ink below and ink
+// beside it, but paper diagonally below that side, closes a gap.
+int fax_filtered(const pixmap* p, int x, int y) {
+  const int g = byte_at(p, x, y) & GREY_MASK;
+  if (ink_byte(static_cast<unsigned char>(g))) return g;
+  const bool below = fax_ink(p, x, y + 1);
+  if (below && fax_ink(p, x + 1, y) && !fax_ink(p, x + 1, y + 1)) return FAX_INK;
+  if (below && fax_ink(p, x - 1, y) && !fax_ink(p, x - 1, y + 1)) return FAX_INK;
+  return g;
+}
+
 // The tree walk over the nine neighbours, top row first, as pixel_filter_by_tree
 // takes them: the first node on the path that is not in the tree keeps the grey.
 tree_verdict walk_tree(int pattern) {
@@ -103,6 +114,16 @@ int tree_pattern(const pixmap* p, int x, int y) {
   return pattern;
 }
 
+// The tree filter at an inside position.
+int tree_filtered(const pixmap* p, int x, int y) {
+  if (!tree_generated) generate_tree();
+  switch (verdicts[tree_pattern(p, x, y)]) {
+    case tree_verdict::keep: return byte_at(p, x, y) & GREY_MASK;
+    case tree_verdict::ink: return job_cs();
+    default: return 0;
+  }
+}
+
 }  // namespace
 
 int pixel(const pixmap* p, int x, int y) { return pixel_with(p, x, y, job_filter()); }
@@ -120,12 +141,7 @@ int marked(const pixmap* p, int x, int y) {
 
 int pixel_faxfilter(const pixmap* p, int x, int y) {
   if (!usable(p) || !inside(p, x, y)) return OUTSIDE;
-  const int g = byte_at(p, x, y) & GREY_MASK;
-  if (ink_byte(static_cast<unsigned char>(g))) return g;
-  const bool below = fax_ink(p, x, y + 1);
-  if (below && fax_ink(p, x + 1, y) && !fax_ink(p, x + 1, y + 1)) return FAX_INK;
-  if (below && fax_ink(p, x - 1, y) && !fax_ink(p, x - 1, y + 1)) return FAX_INK;
-  return g;
+  return fax_filtered(p, x, y);
 }
 
 void rec_generate_tree(unsigned char* tree_nodes, const unsigned char* pattern, int depth, int node) {
@@ -155,19 +171,14 @@ void rec_generate_tree(unsigned char* tree_nodes, const unsigned char* pattern, 
 
 int pixel_filter_by_tree(const pixmap* p, int x, int y) {
   if (!usable(p) || !inside(p, x, y)) return OUTSIDE;
-  if (!tree_generated) generate_tree();
-  switch (verdicts[tree_pattern(p, x, y)]) {
-    case tree_verdict::keep: return byte_at(p, x, y) & GREY_MASK;
-    case tree_verdict::ink: return job_cs();
-    default: return 0;
-  }
+  return tree_filtered(p, x, y);
 }
 
 int job_pixel_filter() { return job_filter(); }
 
 int pixel_filtered(const pixmap* p, int x, int y, int filter) {
-  if (filter & FILTER_TREE) return pixel_filter_by_tree(p, x, y);
+  if (filter & FILTER_TREE) return tree_filtered(p, x, y);
   const bool off_border = x >= 1 && x <= p->x - 2 && y >= 1 && y <= p->y - 2;
-  if ((filter & FILTER_FAX) && off_border) return pixel_faxfilter(p, x, y);
+  if ((filter & FILTER_FAX) && off_border) return fax_filtered(p, x, y);
   return byte_at(p, x, y) & GREY_MASK;
 }
