@@ -32,7 +32,11 @@ int distance(const pixmap* p1, const box* box1, const pixmap* p2, const box* box
 
 // The sums are 64 bits wide: two page-sized images would overflow 32 bits.
 // After each row the result cannot fall below bad*100/(good + bad + 16*rest),
-// the value it would have if every pixel still to come agreed.
+// the value it would have if every pixel still to come agreed. That bound
+// never falls from one pixel to the next (an agreeing pixel leaves it, any
+// other raises it), so it is also tested after each differing pixel: a bound
+// reached there is reached at the end of the row too, and the search leaves
+// with the same value a row earlier.
 int distance_below(const pixmap* p1, const box* box1, const pixmap* p2, const box* box2, int cs, int limit) {
   const int w1 = width_of(box1), h1 = height_of(box1);
   const int w2 = width_of(box2), h2 = height_of(box2);
@@ -71,6 +75,8 @@ int distance_below(const pixmap* p1, const box* box1, const pixmap* p2, const bo
           if (read1.ink(xa + ox, ya + oy, cs) != read2.ink(xb + ox, yb + oy, cs)) differing++;
         }
       if (differing >= 2) bad += 16 * (differing - 1);
+      const std::int64_t rest_here = static_cast<std::int64_t>(H - 1 - i) * W + (W - 1 - j);
+      if (bad > 0 && bad * 100 / (good + bad + 16 * rest_here) >= limit) return limit;
     }
     const std::int64_t rest = static_cast<std::int64_t>(H - 1 - i) * W;
     if (bad > 0 && bad * 100 / (good + bad + 16 * rest) >= limit) return limit;
