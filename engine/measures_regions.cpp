@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "core/box.h"
 #include "core/job.h"
@@ -32,8 +33,23 @@ bool inside(const pixmap* p, int x, int y) { return x >= 0 && y >= 0 && x < p->x
 // Pixmaps that the copies of the counters own, released with free.
 using scratch_bytes = std::unique_ptr<unsigned char, decltype(&std::free)>;
 
+// What a trace has marked in one row: the maximal run of the region's colour
+// it marked in last, and the part of that run marked so far (lo > hi: none).
+struct row_fill {
+  unsigned stamp;  // the trace the record belongs to
+  int run_lo, run_hi;
+  int lo, hi;
+};
+
+// One record per row, shared by all traces: a record counts only for the
+// trace whose stamp it holds, so no trace has to clear the table. The program
+// traces on one thread.
+std::vector<row_fill> row_fills;
+unsigned trace_stamp = 0;
+
 // The region being traced: its pixmap, colour and mark, and the count of
-// pixels newly marked.
+// pixels newly marked. With remembered rows the marking skips what this
+// trace marked before.
 struct region_trace {
   pixmap* p;
   pixel_reader read;
@@ -41,19 +57,57 @@ struct region_trace {
   bool colour;
   int mark;
   long long count;
+  row_fill* rows = nullptr;
+  unsigned stamp = 0;
 };
 
-bool in_region(const region_trace& r, int x, int y) {
+// Read at every step of a trace: kept inline in the walk and the fills.
+[[gnu::always_inline]] inline bool in_region(const region_trace& r, int x, int y) {
   return inside(r.p, x, y) && r.read.ink(x, y, r.cs) == r.colour;
+}
+
+int run_end(const region_trace& r, int x, int y, int dx);
+
+// Marks the pixels from x0 to x1 of row y, counting those not marked before.
+void mark_span(region_trace& r, int x0, int x1, int y) {
+  unsigned char* row = r.p->p + static_cast<std::size_t>(y) * r.p->x;
+  for (int x = x0; x <= x1; ++x) {
+    if ((row[x] & 7) == 0) ++r.count;
+    row[x] |= r.mark & 7;
+  }
 }
 
 // Marks the run of the region's colour from (x, y) in the direction dx.
 void fill_run(region_trace& r, int x, int y, int dx) {
-  for (; in_region(r, x, y); x += dx) {
-    unsigned char& byte = r.p->p[static_cast<std::size_t>(x) + static_cast<std::size_t>(y) * r.p->x];
-    if ((byte & 7) == 0) ++r.count;
-    byte |= r.mark & 7;
+  if (!r.rows) {
+    for (; in_region(r, x, y); x += dx) {
+      unsigned char& byte = r.p->p[static_cast<std::size_t>(x) + static_cast<std::size_t>(y) * r.p->x];
+      if ((byte & 7) == 0) ++r.count;
+      byte |= r.mark & 7;
+    }
+    return;
   }
+  // The trace walks the outline and fills a run at nearly every step, mostly
+  // runs it filled a step ago. The region's colour does not change while it
+  // traces and a marked pixel stays marked and uncounted, so a fill only has
+  // to mark what this trace has not marked in that run yet: the same marks
+  // and count as filling the whole run again.
+  if (!in_region(r, x, y)) return;
+  row_fill& f = r.rows[y];
+  if (f.stamp != r.stamp || x < f.run_lo || x > f.run_hi)
+    f = row_fill{r.stamp, run_end(r, x, y, -1), run_end(r, x, y, 1), x, x - 1};
+  const int from = dx > 0 ? x : f.run_lo, to = dx > 0 ? f.run_hi : x;
+  const bool joins = f.lo <= f.hi && from <= f.hi + 1 && to >= f.lo - 1;
+  if (!joins) {
+    mark_span(r, from, to, y);
+    f.lo = from;
+    f.hi = to;
+    return;
+  }
+  if (from < f.lo) mark_span(r, from, f.lo - 1, y);
+  if (to > f.hi) mark_span(r, f.hi + 1, to, y);
+  f.lo = from < f.lo ? from : f.lo;
+  f.hi = to > f.hi ? to : f.hi;
 }
 
 // The end of the run of the region's colour from (x, y) in the direction dx.
@@ -81,6 +135,17 @@ int trace_region(pixmap* p, const pixel_reader& read, int x, int y, int* x0, int
                  int mark, int turn) {
   if (!usable(p) || !inside(p, x, y) || marked(p, x, y)) return 0;
   region_trace r{p, read, cs, read.ink(x, y, cs), mark, 0};
+  // Rows are remembered only when marking makes a pixel marked: with no mark
+  // bits a run filled again counts again.
+  if ((mark & 7) != 0) {
+    if (row_fills.size() < static_cast<std::size_t>(p->y)) row_fills.resize(static_cast<std::size_t>(p->y));
+    if (++trace_stamp == 0) {
+      for (row_fill& f : row_fills) f.stamp = 0;
+      trace_stamp = 1;
+    }
+    r.rows = row_fills.data();
+    r.stamp = trace_stamp;
+  }
   int lx = x, ly = y;  // leftmost point met by pass 0
   // A pass that returns to its start visits each (position, heading) state at
   // most once; the cap only ends a walk caught in a cycle.
