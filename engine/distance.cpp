@@ -52,9 +52,13 @@ int distance_below(const pixmap* p1, const box* box1, const pixmap* p2, const bo
   const int step_x = W / 32 + 1, step_y = H / 32 + 1;
   // Unfiltered, with both W by H rectangles inside their images, the pixels
   // compared are read straight from the rows (as pixel() reads them: the grey
-  // bits); the neighbours of a difference still go through the readers.
-  const bool direct = read1.filter == 0 && read2.filter == 0 && covers(p1, box1->x0, box1->y0, W, H) &&
-                      covers(p2, box2->x0, box2->y0, W, H);
+  // bits); with the rectangles grown by the neighbour steps inside too, the
+  // neighbours of a difference are as well. Otherwise they go through the readers.
+  const bool unfiltered = read1.filter == 0 && read2.filter == 0;
+  const bool direct = unfiltered && covers(p1, box1->x0, box1->y0, W, H) && covers(p2, box2->x0, box2->y0, W, H);
+  const bool direct_around = direct && covers(p1, box1->x0 - step_x, box1->y0 - step_y, W + 2 * step_x, H + 2 * step_y) &&
+                             covers(p2, box2->x0 - step_x, box2->y0 - step_y, W + 2 * step_x, H + 2 * step_y);
+  const std::ptrdiff_t stride1 = direct ? p1->x : 0, stride2 = direct ? p2->x : 0;
   for (int i = 0; i < H; i++) {
     const unsigned char* row1 = direct ? row_at(p1, box1->x0, box1->y0 + i) : nullptr;
     const unsigned char* row2 = direct ? row_at(p2, box2->x0, box2->y0 + i) : nullptr;
@@ -72,7 +76,10 @@ int distance_below(const pixmap* p1, const box* box1, const pixmap* p2, const bo
         for (int b = -1; b <= 1; b++) {
           if (a == 0 && b == 0) continue;
           const int ox = a * step_x, oy = b * step_y;
-          if (read1.ink(xa + ox, ya + oy, cs) != read2.ink(xb + ox, yb + oy, cs)) differing++;
+          const bool differs =
+              direct_around ? ((row1[j + ox + oy * stride1] & 0xF8) < cs) != ((row2[j + ox + oy * stride2] & 0xF8) < cs)
+                            : read1.ink(xa + ox, ya + oy, cs) != read2.ink(xb + ox, yb + oy, cs);
+          if (differs) differing++;
         }
       if (differing >= 2) bad += 16 * (differing - 1);
       const std::int64_t rest_here = static_cast<std::int64_t>(H - 1 - i) * W + (W - 1 - j);
