@@ -17,10 +17,11 @@ int box_width(const box* b) { return b->x1 - b->x0 + 1; }
 int box_height(const box* b) { return b->y1 - b->y0 + 1; }
 
 int ink_count(const pixmap* p, const box* b, int cs) {
+  const pixel_reader read(p);
   std::int64_t n = 0;
   for (int y = b->y0; y <= b->y1; y++)
     for (int x = b->x0; x <= b->x1; x++)
-      if (pixel(p, x, y) < cs) n++;
+      if (read.ink(x, y, cs)) n++;
   return static_cast<int>(std::min<std::int64_t>(n, INT_MAX));
 }
 
@@ -110,10 +111,11 @@ int fill_pin_holes(job_record* job) {
 
 // One pixel of a thick stroke's outline: notches filled, spurs cut. Returns
 // whether it changed.
-bool smooth_pixel(pixmap* page, int x, int y, int cs) {
-  const int l = pixel(page, x - 1, y), r = pixel(page, x + 1, y);
-  const int u = pixel(page, x, y - 1), d = pixel(page, x, y + 1);
-  const bool ci = pixel(page, x, y) < cs;
+// The reader is the page's (writing pixels leaves its filter as it is).
+bool smooth_pixel(pixmap* page, const pixel_reader& read, int x, int y, int cs) {
+  const int l = read(x - 1, y), r = read(x + 1, y);
+  const int u = read(x, y - 1), d = read(x, y + 1);
+  const bool ci = read(x, y) < cs;
   const bool li = l < cs, ri = r < cs, ui = u < cs, di = d < cs;
   const bool change = (li && ri && !ci && (ui || di)) || (!li && !ri && ci && (!ui || !di)) ||
                       (ui && di && !ci && (li || ri)) || (!ui && !di && ci && (!li || !ri));
@@ -171,9 +173,10 @@ int smooth_borders(job_record* job) {
     box* b = static_cast<box*>(data);
     if (box_width(b) <= 6 || box_height(b) <= 15 || b->c == PICTURE) return;
     if (mean_thickness(b) <= 4) return;
+    const pixel_reader read(&job->page);
     for (int x = b->x0; x <= b->x1; x++)
       for (int y = b->y0; y <= b->y1; y++)
-        if (smooth_pixel(&job->page, x, y, cs)) changes++;
+        if (smooth_pixel(&job->page, read, x, y, cs)) changes++;
   });
   if (job->verbose) std::fprintf(stderr, " ... %3d changes\n", changes);
   return 0;
