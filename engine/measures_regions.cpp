@@ -3,6 +3,7 @@
 // marker bits; mark_nn is its plain entry point; num_hole and num_obj count
 // enclosed paper regions and separate ink regions on a private copy, so the
 // caller's pixmap keeps its marker bits.
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -323,6 +324,59 @@ constexpr long long object_capacity = 20000;
 
 }  // namespace
 
+namespace {
+
+// Recent hole counts by the binary copy they were counted on. The count is a
+// function of that copy's bytes, its size and the connectivity alone, and the
+// families and the retries of single-box recognition ask for the same
+// rectangle again and again; a copy that matches byte for byte takes the count
+// kept for it instead of being traced again. Copies above the size limit are
+// not kept.
+struct counted_holes {
+  std::uint64_t hash = 0;
+  int w = 0, h = 0, connectivity = 0;
+  std::vector<unsigned char> bytes;
+  int holes = 0;
+};
+
+constexpr int kept_counts = 16;
+constexpr std::size_t kept_count_limit = 1 << 16;  // pixels of a copy kept
+counted_holes hole_counts[kept_counts];
+int next_kept = 0;
+
+std::uint64_t bytes_hash(const unsigned char* b, std::size_t n) {
+  std::uint64_t hash = 1469598103934665603ull;  // FNV-1a
+  for (std::size_t i = 0; i < n; ++i) hash = (hash ^ b[i]) * 1099511628211ull;
+  return hash;
+}
+
+const counted_holes* kept_count(const binary_copy& c, std::uint64_t hash) {
+  const std::size_t n = static_cast<std::size_t>(c.image.x) * c.image.y;
+  for (const counted_holes& k : hole_counts) {
+    if (k.holes < 0 || k.hash != hash || k.w != c.image.x || k.h != c.image.y || k.connectivity != c.connectivity) continue;
+    if (k.bytes.size() == n && std::equal(k.bytes.begin(), k.bytes.end(), c.image.p)) return &k;
+  }
+  return nullptr;
+}
+
+// The slot for the count of a binary copy about to be traced, holding the
+// copy as it is before the trace marks it; null for a copy too large to keep.
+counted_holes* slot_for(const binary_copy& c, std::uint64_t hash) {
+  const std::size_t n = static_cast<std::size_t>(c.image.x) * c.image.y;
+  if (n > kept_count_limit) return nullptr;
+  counted_holes& k = hole_counts[next_kept];
+  next_kept = (next_kept + 1) % kept_counts;
+  k.hash = hash;
+  k.w = c.image.x;
+  k.h = c.image.y;
+  k.connectivity = c.connectivity;
+  k.bytes.assign(c.image.p, c.image.p + n);
+  k.holes = -1;  // set once counted
+  return &k;
+}
+
+}  // namespace
+
 int num_hole(int x0, int x1, int y0, int y1, const pixmap* p, int cs) {
   const long long w = static_cast<long long>(x1) - x0 + 1;
   const long long h = static_cast<long long>(y1) - y0 + 1;
@@ -335,6 +389,9 @@ int num_hole(int x0, int x1, int y0, int y1, const pixmap* p, int cs) {
   }
   binary_copy c;
   if (!binarize(&copy.image, cs, "num_hole", c)) return 0;
+  const std::uint64_t hash = bytes_hash(c.image.p, static_cast<std::size_t>(w * h));
+  if (const counted_holes* kept = kept_count(c, hash)) return kept->holes;
+  counted_holes* slot = slot_for(c, hash);
   auto mark_if_paper = [&](int x, int y) {
     if (!c.ink(x, y)) c.mark(x, y, region_mark);
   };
@@ -355,6 +412,7 @@ int num_hole(int x0, int x1, int y0, int y1, const pixmap* p, int cs) {
       if (c.mark(x, y, region_mark) > 1 || small) ++holes;
     }
   }
+  if (slot) slot->holes = holes;
   return holes;
 }
 
