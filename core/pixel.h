@@ -46,4 +46,9 @@ struct pixel_reader {
   pixel_reader(const pixmap* image, int given_filter) : p(image), filter(given_filter) {}
   int operator()(int x, int y) const { return pixel_with(p, x, y, filter); }
   bool ink(int x, int y, int cs) const { return pixel_with(p, x, y, filter) < cs; }
+  // With no filter and a position known to be inside, the byte is the pixel.
+  bool unfiltered() const { return filter == 0 && p && p->p; }
+  bool ink_inside(int x, int y, int cs) const {
+    return (p->p[static_cast<std::size_t>(x) + static_cast<std::size_t>(y) * static_cast<std::size_t>(p->x)] & 0xF8) < cs;
+  }
 };

@@ -125,10 +125,13 @@ int get_bw(int xa, int xb, int ya, int yb, const pixmap* p, int cs, int mask) {
   if (xb >= p->x) xb = p->x - 1;
   if (ya < 0) ya = 0;
   if (yb >= p->y) yb = p->y - 1;
+  // The rectangle is clipped to the image: with no filter the bytes are read
+  // without bounds checks.
+  const bool direct = read.unfiltered();
   int found = 0;
   for (int y = ya; y <= yb; ++y) {
     for (int x = xa; x <= xb; ++x) {
-      found |= read.ink(x, y, cs) ? 1 : 2;
+      found |= (direct ? read.ink_inside(x, y, cs) : read.ink(x, y, cs)) ? 1 : 2;
       if ((found & mask) == mask) return mask;
     }
   }
@@ -163,10 +166,13 @@ int num_cross(int xa, int xb, int ya, int yb, const pixmap* p, int cs) {
   // The points are (xa + i*dx/n, ya + i*dy/n) for i = 0..n, the divisions
   // truncating; the stepped quotients give the same points.
   truncated_steps sx{xa, dx, n}, sy{ya, dy, n};
+  // Every point lies between the end points, so with both inside the image
+  // no point needs a bounds check.
+  const bool direct = read.unfiltered() && inside(p, xa, ya) && inside(p, xb, yb);
   int count = 0;
   bool before_ink = false;  // the point before the first counts as paper
   for (long long i = 0; i <= n; ++i, sx.next(), sy.next()) {
-    const bool ink_here = read.ink(sx.value(), sy.value(), cs);
+    const bool ink_here = direct ? read.ink_inside(sx.value(), sy.value(), cs) : read.ink(sx.value(), sy.value(), cs);
     if (ink_here && !before_ink) ++count;
     before_ink = ink_here;
   }
