@@ -60,11 +60,13 @@ struct region_trace {
   long long count;
   row_fill* rows = nullptr;
   unsigned stamp = 0;
+  bool direct = false;  // no filter: an inside pixel is its byte
 };
 
 // Read at every step of a trace: kept inline in the walk and the fills.
 [[gnu::always_inline]] inline bool in_region(const region_trace& r, int x, int y) {
-  return inside(r.p, x, y) && r.read.ink(x, y, r.cs) == r.colour;
+  if (!inside(r.p, x, y)) return false;
+  return (r.direct ? r.read.ink_inside(x, y, r.cs) : r.read.ink(x, y, r.cs)) == r.colour;
 }
 
 int run_end(const region_trace& r, int x, int y, int dx);
@@ -136,6 +138,7 @@ int trace_region(pixmap* p, const pixel_reader& read, int x, int y, int* x0, int
                  int mark, int turn) {
   if (!usable(p) || !inside(p, x, y) || marked(p, x, y)) return 0;
   region_trace r{p, read, cs, read.ink(x, y, cs), mark, 0};
+  r.direct = read.unfiltered();
   // Rows are remembered only when marking makes a pixel marked: with no mark
   // bits a run filled again counts again.
   if ((mark & 7) != 0) {
