@@ -79,6 +79,20 @@ int fax_filtered(const pixmap* p, int x, int y) {
   return g;
 }
 
+// The same off the border, where every neighbour it reads is inside: the
+// bytes are read without bounds checks. Inline in pixel_filtered, which every
+// filtered read of a measure goes through.
+[[gnu::always_inline]] inline int fax_filtered_off_border(const pixmap* p, int x, int y) {
+  const unsigned char* at = &byte_at(p, x, y);
+  const int g = *at & GREY_MASK;
+  if (ink_byte(static_cast<unsigned char>(g))) return g;
+  const unsigned char* below = at + p->x;
+  if (!ink_byte(below[0])) return g;
+  if (ink_byte(at[1]) && !ink_byte(below[1])) return FAX_INK;
+  if (ink_byte(at[-1]) && !ink_byte(below[-1])) return FAX_INK;
+  return g;
+}
+
 // The tree walk over the nine neighbours, top row first, as pixel_filter_by_tree
 // takes them: the first node on the path that is not in the tree keeps the grey.
 tree_verdict walk_tree(int pattern) {
@@ -101,7 +115,7 @@ void generate_tree() {
 
 // The ink pattern of the 3x3 neighbourhood of an inside position. Off the
 // border the nine bytes are read without bounds checks.
-int tree_pattern(const pixmap* p, int x, int y) {
+[[gnu::always_inline]] inline int tree_pattern(const pixmap* p, int x, int y) {
   int pattern = 0;
   if (x >= 1 && y >= 1 && x <= p->x - 2 && y <= p->y - 2) {
     const unsigned char* row = &byte_at(p, x - 1, y - 1);
@@ -114,8 +128,8 @@ int tree_pattern(const pixmap* p, int x, int y) {
   return pattern;
 }
 
-// The tree filter at an inside position.
-int tree_filtered(const pixmap* p, int x, int y) {
+// The tree filter at an inside position (inline in pixel_filtered too).
+[[gnu::always_inline]] inline int tree_filtered(const pixmap* p, int x, int y) {
   if (!tree_generated) generate_tree();
   switch (verdicts[tree_pattern(p, x, y)]) {
     case tree_verdict::keep: return byte_at(p, x, y) & GREY_MASK;
@@ -179,6 +193,6 @@ int job_pixel_filter() { return job_filter(); }
 int pixel_filtered(const pixmap* p, int x, int y, int filter) {
   if (filter & FILTER_TREE) return tree_filtered(p, x, y);
   const bool off_border = x >= 1 && x <= p->x - 2 && y >= 1 && y <= p->y - 2;
-  if ((filter & FILTER_FAX) && off_border) return fax_filtered(p, x, y);
+  if ((filter & FILTER_FAX) && off_border) return fax_filtered_off_border(p, x, y);
   return byte_at(p, x, y) & GREY_MASK;
 }
