@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "core/list.h"
 #include "engine/measures.h"
@@ -143,6 +144,46 @@ bool inside_of(const box* inner, const box* outer) {
          inner->y1 <= outer->y1;
 }
 
+// The boxes of the list, for finding those inside a given box without walking
+// the whole list for each: sorted by left edge, each with its place in the
+// list. The boxes it deletes are flagged (and released: their left edges are
+// kept here), and it is built when no others are deleted or added, so the
+// list and it agree.
+struct nested_boxes {
+  struct entry {
+    box* b;
+    int x0;     // b->x0, still there once b is released
+    int order;  // place in the list
+    bool gone;
+  };
+  std::vector<entry> by_left;   // boxes with x0 <= x1, by x0
+  std::vector<entry> inverted;  // boxes with x0 > x1, checked one by one
+
+  explicit nested_boxes(job_record* job) {
+    int order = 0;
+    list_walk(&job->boxes, [&](void* data) {
+      box* b = static_cast<box*>(data);
+      (b->x0 <= b->x1 ? by_left : inverted).push_back(entry{b, b->x0, order++, false});
+    });
+    std::stable_sort(by_left.begin(), by_left.end(), [](const entry& a, const entry& b) { return a.x0 < b.x0; });
+  }
+
+  // The boxes still there that lie inside outer (outer itself not), in list order.
+  std::vector<entry*> inside(const box* outer) {
+    std::vector<entry*> found;
+    auto take = [&](entry& e) {
+      if (!e.gone && e.b != outer && inside_of(e.b, outer)) found.push_back(&e);
+    };
+    // A box inside has outer->x0 <= x0 <= x1 <= outer->x1.
+    auto from = std::lower_bound(by_left.begin(), by_left.end(), outer->x0,
+                                 [](const entry& e, int x) { return e.x0 < x; });
+    for (auto e = from; e != by_left.end() && e->x0 <= outer->x1; ++e) take(*e);
+    for (entry& e : inverted) take(e);
+    std::sort(found.begin(), found.end(), [](const entry* a, const entry* b) { return a->order < b->order; });
+    return found;
+  }
+};
+
 }  // namespace
 
 int mean_thickness(const box* b) {
@@ -195,16 +236,19 @@ int remove_rest_of_dust() {
     off_lines++;
   });
   int nested = 0;
+  nested_boxes inner_boxes(job);
   list_walk(&job->boxes, [&](void* data) {
     box* outer = static_cast<box*>(data);
     if (outer->c == PICTURE || !small_in_one_direction(outer, job)) return;
-    list_walk(&job->boxes, [&](void* inner_data) {
-      box* inner = static_cast<box*>(inner_data);
-      if (inner == outer || !inside_of(inner, outer) || job->numC <= 1) return;
-      delete_box(job, inner);
+    // As a walk of the whole list would: every box inside the outer one, in
+    // list order, while more than one box is counted.
+    for (nested_boxes::entry* inner : inner_boxes.inside(outer)) {
+      if (job->numC <= 1) break;
+      inner->gone = true;
+      delete_box(job, inner->b);
       job->numC--;
       nested++;
-    });
+    }
   });
   if (job->verbose)
     std::fprintf(stderr, " %3d + %3d boxes deleted, numC= %d\n", off_lines, nested, job->numC);
