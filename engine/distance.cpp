@@ -24,6 +24,17 @@ bool above_descender_half(const box* b) { return 2 * b->y1 < b->m3 + b->m4; }
 bool below_capital_half(const box* b) { return 2 * b->y0 > b->m1 + b->m2; }
 bool reaches_capital_half(const box* b) { return 2 * b->y0 < b->m1 + b->m2; }
 
+// bad > 0 and bad*100/total >= limit (total >= bad), without the division:
+// for a total above 0 the floor of the quotient reaches limit exactly when
+// bad*100 reaches limit*total, and a quotient of at most 100 never reaches a
+// limit above 100 and always reaches one of 0 or below (nor would
+// limit*total fit beyond those bounds).
+bool reached(std::int64_t bad, std::int64_t total, int limit) {
+  if (bad <= 0 || limit > 100) return false;
+  if (limit <= 0) return true;
+  return bad * 100 >= static_cast<std::int64_t>(limit) * total;
+}
+
 }  // namespace
 
 int distance(const pixmap* p1, const box* box1, const pixmap* p2, const box* box2, int cs) {
@@ -83,10 +94,10 @@ int distance_below(const pixmap* p1, const box* box1, const pixmap* p2, const bo
         }
       if (differing >= 2) bad += 16 * (differing - 1);
       const std::int64_t rest_here = static_cast<std::int64_t>(H - 1 - i) * W + (W - 1 - j);
-      if (bad > 0 && bad * 100 / (good + bad + 16 * rest_here) >= limit) return limit;
+      if (reached(bad, good + bad + 16 * rest_here, limit)) return limit;
     }
     const std::int64_t rest = static_cast<std::int64_t>(H - 1 - i) * W;
-    if (bad > 0 && bad * 100 / (good + bad + 16 * rest) >= limit) return limit;
+    if (reached(bad, good + bad + 16 * rest, limit)) return limit;
   }
   if (good + bad == 0) return 99;
   return static_cast<int>(bad * 100 / (good + bad));
