@@ -49,6 +49,7 @@ struct pixel_reader {
   // With no filter and a position known to be inside, the byte is the pixel.
   bool unfiltered() const { return filter == 0 && p && p->p; }
   bool ink_inside(int x, int y, int cs) const {
-    return (p->p[static_cast<std::size_t>(x) + static_cast<std::size_t>(y) * static_cast<std::size_t>(p->x)] & 0xF8) < cs;
+    const std::size_t at = static_cast<std::size_t>(x) + static_cast<std::size_t>(y) * static_cast<std::size_t>(p->x);
+    return (p->p[at] & 0xF8) < cs;
   }
 };

@@ -67,8 +67,9 @@ int distance_below(const pixmap* p1, const box* box1, const pixmap* p2, const bo
   // neighbours of a difference are as well. Otherwise they go through the readers.
   const bool unfiltered = read1.filter == 0 && read2.filter == 0;
   const bool direct = unfiltered && covers(p1, box1->x0, box1->y0, W, H) && covers(p2, box2->x0, box2->y0, W, H);
-  const bool direct_around = direct && covers(p1, box1->x0 - step_x, box1->y0 - step_y, W + 2 * step_x, H + 2 * step_y) &&
-                             covers(p2, box2->x0 - step_x, box2->y0 - step_y, W + 2 * step_x, H + 2 * step_y);
+  const int grown_w = W + 2 * step_x, grown_h = H + 2 * step_y;
+  const bool direct_around = direct && covers(p1, box1->x0 - step_x, box1->y0 - step_y, grown_w, grown_h) &&
+                             covers(p2, box2->x0 - step_x, box2->y0 - step_y, grown_w, grown_h);
   const std::ptrdiff_t stride1 = direct ? p1->x : 0, stride2 = direct ? p2->x : 0;
   for (int i = 0; i < H; i++) {
     const unsigned char* row1 = direct ? row_at(p1, box1->x0, box1->y0 + i) : nullptr;

@@ -11,7 +11,6 @@
 #include <memory>
 #include <vector>
 
-#include "core/box.h"
 #include "core/job.h"
 #include "engine/measures.h"
 
@@ -29,7 +28,6 @@ int mod8(int v) { return ((v % 8) + 8) % 8; }
 bool usable(const pixmap* p) { return p && p->p; }
 
 bool inside(const pixmap* p, int x, int y) { return x >= 0 && y >= 0 && x < p->x && y < p->y; }
-
 
 // Pixmaps that the copies of the counters own, released with free.
 using scratch_bytes = std::unique_ptr<unsigned char, decltype(&std::free)>;
@@ -356,7 +354,8 @@ std::uint64_t bytes_hash(const unsigned char* b, std::size_t n) {
 const counted_holes* kept_count(const binary_copy& c, std::uint64_t hash) {
   const std::size_t n = static_cast<std::size_t>(c.image.x) * c.image.y;
   for (const counted_holes& k : hole_counts) {
-    if (k.holes < 0 || k.hash != hash || k.w != c.image.x || k.h != c.image.y || k.connectivity != c.connectivity) continue;
+    if (k.holes < 0 || k.hash != hash || k.w != c.image.x || k.h != c.image.y) continue;
+    if (k.connectivity != c.connectivity) continue;
     if (k.bytes.size() == n && std::equal(k.bytes.begin(), k.bytes.end(), c.image.p)) return &k;
   }
   return nullptr;
