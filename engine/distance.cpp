@@ -10,9 +10,8 @@ int width_of(const box* b) { return b->x1 - b->x0 + 1; }
 int height_of(const box* b) { return b->y1 - b->y0 + 1; }
 
 // The rectangle at (x, y), w by h, lies inside the image.
-bool covers(const pixmap* p, int x, int y, int w, int h) {
-  return p && p->p && x >= 0 && y >= 0 && static_cast<long long>(x) + w <= p->x &&
-         static_cast<long long>(y) + h <= p->y;
+bool covers(const pixmap* p, long long x, long long y, long long w, long long h) {
+  return p && p->p && x >= 0 && y >= 0 && x + w <= p->x && y + h <= p->y;
 }
 
 const unsigned char* row_at(const pixmap* p, int x, int y) {
@@ -67,9 +66,10 @@ int distance_below(const pixmap* p1, const box* box1, const pixmap* p2, const bo
   // neighbours of a difference are as well. Otherwise they go through the readers.
   const bool unfiltered = read1.filter == 0 && read2.filter == 0;
   const bool direct = unfiltered && covers(p1, box1->x0, box1->y0, W, H) && covers(p2, box2->x0, box2->y0, W, H);
-  const int grown_w = W + 2 * step_x, grown_h = H + 2 * step_y;
-  const bool direct_around = direct && covers(p1, box1->x0 - step_x, box1->y0 - step_y, grown_w, grown_h) &&
-                             covers(p2, box2->x0 - step_x, box2->y0 - step_y, grown_w, grown_h);
+  // In 64 bits: the grown rectangle may reach beyond int.
+  const long long sx = step_x, sy = step_y, grown_w = W + 2 * sx, grown_h = H + 2 * sy;
+  const bool direct_around = direct && covers(p1, box1->x0 - sx, box1->y0 - sy, grown_w, grown_h) &&
+                             covers(p2, box2->x0 - sx, box2->y0 - sy, grown_w, grown_h);
   const std::ptrdiff_t stride1 = direct ? p1->x : 0, stride2 = direct ? p2->x : 0;
   for (int i = 0; i < H; i++) {
     const unsigned char* row1 = direct ? row_at(p1, box1->x0, box1->y0 + i) : nullptr;
