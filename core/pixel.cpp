@@ -1,8 +1,10 @@
 #include "core/pixel.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "core/job.h"
 
@@ -189,6 +191,40 @@ int pixel_filter_by_tree(const pixmap* p, int x, int y) {
 }
 
 int job_pixel_filter() { return job_filter(); }
+
+namespace {
+
+// The one kept table of filtered values and the bytes it belongs to.
+struct kept_filtering {
+  const unsigned char* data = nullptr;
+  int w = 0, h = 0, filter = 0, cs = 0;
+  std::vector<unsigned char> bytes;
+  std::vector<std::uint16_t> values;
+};
+constexpr std::size_t kept_filtering_limit = 1 << 16;  // pixels of an image kept
+kept_filtering kept;
+
+}  // namespace
+
+std::uint16_t* filtered_values(const pixmap* p, int filter) {
+  if (filter == 0 || !usable(p) || p->x <= 0 || p->y <= 0) return nullptr;
+  const std::size_t area = static_cast<std::size_t>(p->x) * static_cast<std::size_t>(p->y);
+  if (area > kept_filtering_limit) return nullptr;
+  const int cs = job_cs();  // what the tree filter gives ink
+  if (cs < 0 || cs >= NOT_FILTERED_YET) return nullptr;
+  const bool same = kept.data == p->p && kept.w == p->x && kept.h == p->y && kept.filter == filter && kept.cs == cs &&
+                    std::equal(kept.bytes.begin(), kept.bytes.end(), p->p);
+  if (!same) {
+    kept.data = p->p;
+    kept.w = p->x;
+    kept.h = p->y;
+    kept.filter = filter;
+    kept.cs = cs;
+    kept.bytes.assign(p->p, p->p + area);
+    kept.values.assign(area, NOT_FILTERED_YET);
+  }
+  return kept.values.data();
+}
 
 int pixel_filtered(const pixmap* p, int x, int y, int filter) {
   if (filter & FILTER_TREE) return tree_filtered(p, x, y);

@@ -36,16 +36,41 @@ inline int pixel_with(const pixmap* p, int x, int y, int filter) {
   return p->p[static_cast<std::size_t>(x) + static_cast<std::size_t>(y) * static_cast<std::size_t>(p->x)] & 0xF8;
 }
 
+// Filtered values of a small image, each worked out when first read; 0xFFFF
+// where not yet. The table belongs to the image's bytes (marker bits
+// included) as they were when it was asked for: asked for again on the same
+// bytes under the same filter it is the same table with what it has kept,
+// otherwise it starts empty. Null without a filter or for a large image.
+// Valid until the next call, so one reader at a time may hold it.
+constexpr std::uint16_t NOT_FILTERED_YET = 0xFFFF;
+std::uint16_t* filtered_values(const pixmap* p, int filter);
+
 // A measure's view of a pixmap through pixel(). The job's filter is read once,
 // when the reader is made, instead of once per pixel; a measure makes its
-// reader on entry and changes no filter while it runs.
+// reader on entry and changes no filter while it runs. A reader made by
+// for_reading() keeps the filtered values it works out for the readers made
+// after it on the same bytes: the line measures, which write no pixel and
+// make no other such reader while theirs lives, read the shapes of a family
+// run again and again.
 struct pixel_reader {
   const pixmap* p;
   int filter;
+  std::uint16_t* kept = nullptr;
   explicit pixel_reader(const pixmap* image) : p(image), filter(job_pixel_filter()) {}
   pixel_reader(const pixmap* image, int given_filter) : p(image), filter(given_filter) {}
-  int operator()(int x, int y) const { return pixel_with(p, x, y, filter); }
-  bool ink(int x, int y, int cs) const { return pixel_with(p, x, y, filter) < cs; }
+  static pixel_reader for_reading(const pixmap* image) {
+    pixel_reader r(image);
+    r.kept = filtered_values(image, r.filter);
+    return r;
+  }
+  int operator()(int x, int y) const {
+    if (!kept) return pixel_with(p, x, y, filter);
+    if (!p || !p->p || x < 0 || y < 0 || x >= p->x || y >= p->y) return 248;
+    std::uint16_t& v = kept[static_cast<std::size_t>(x) + static_cast<std::size_t>(y) * static_cast<std::size_t>(p->x)];
+    if (v == NOT_FILTERED_YET) v = static_cast<std::uint16_t>(pixel_filtered(p, x, y, filter));
+    return v;
+  }
+  bool ink(int x, int y, int cs) const { return (*this)(x, y) < cs; }
   // With no filter and a position known to be inside, the byte is the pixel.
   bool unfiltered() const { return filter == 0 && p && p->p; }
   bool ink_inside(int x, int y, int cs) const {

@@ -87,7 +87,7 @@ void swap(int* a, int* b) {
 }
 
 int get_line(int xa, int ya, int xb, int yb, const pixmap* p, int cs, int scale) {
-  const pixel_reader read(p);
+  const pixel_reader read = pixel_reader::for_reading(p);
   const bool count_ink = (scale & 1) == 0;
   long long matching = 0, visited = 0;
   walk_line(xa, ya, xb, yb, [&](int x, int y, bool) {
@@ -98,7 +98,7 @@ int get_line(int xa, int ya, int xb, int yb, const pixmap* p, int cs, int scale)
 }
 
 int get_line2(int xa, int ya, int xb, int yb, const pixmap* p, int cs, int scale) {
-  const pixel_reader read(p);
+  const pixel_reader read = pixel_reader::for_reading(p);
   const bool count_ink = (scale & 1) == 0;
   auto counted = [&](int x, int y) { return read.ink(x, y, cs) == count_ink; };
   long long matching = 0, visited = 0;
@@ -120,7 +120,7 @@ int get_line2(int xa, int ya, int xb, int yb, const pixmap* p, int cs, int scale
 }
 
 int get_bw(int xa, int xb, int ya, int yb, const pixmap* p, int cs, int mask) {
-  const pixel_reader read(p);
+  const pixel_reader read = pixel_reader::for_reading(p);
   if (xa < 0) xa = 0;
   if (xb >= p->x) xb = p->x - 1;
   if (ya < 0) ya = 0;
@@ -159,7 +159,7 @@ struct truncated_steps {
 }  // namespace
 
 int num_cross(int xa, int xb, int ya, int yb, const pixmap* p, int cs) {
-  const pixel_reader read(p);
+  const pixel_reader read = pixel_reader::for_reading(p);
   const long long dx = static_cast<long long>(xb) - xa;
   const long long dy = static_cast<long long>(yb) - ya;
   const long long n = span(xa, xb) > span(ya, yb) ? span(xa, xb) : span(ya, yb);
@@ -202,7 +202,7 @@ bool within_scan_bound(const pixmap* p, const run_scan& scan, int x, int y) {
 }  // namespace
 
 int loop(const pixmap* p, int x, int y, int max, int cs, int colour, int direction) {
-  const pixel_reader read(p);
+  const pixel_reader read = pixel_reader::for_reading(p);
   if (!inside(p, x, y) || direction < UP || direction > LEFT || max <= 0) return 0;
   auto matches = [&](int px, int py) {
     const bool ink_here = read.ink(px, py, cs);
@@ -223,7 +223,7 @@ int loop(const pixmap* p, int x, int y, int max, int cs, int colour, int directi
 }
 
 void turmite(const pixmap* p, int* x, int* y, int xa, int xb, int ya, int yb, int cs, int rw, int rb) {
-  const pixel_reader read(p);
+  const pixel_reader read = pixel_reader::for_reading(p);
   if (!inside(p, xa, ya)) return;
   // Every walk with a valid pair of directions visits a position at most
   // once; the cap only ends walks that would circle for ever.
@@ -253,7 +253,7 @@ int mod8(int v) { return ((v % 8) + 8) % 8; }
 }  // namespace
 
 int joined(const pixmap* p, int xa, int ya, int xb, int yb, int cs) {
-  const pixel_reader read(p);
+  const pixel_reader read = pixel_reader::for_reading(p);
   const bool colour = read.ink(xa, ya, cs);
   const int left = xa < xb ? xa : xb, right = xa < xb ? xb : xa;
   const int top = ya < yb ? ya : yb, bottom = ya < yb ? yb : ya;

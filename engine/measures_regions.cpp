@@ -64,7 +64,8 @@ struct region_trace {
 // Read at every step of a trace: kept inline in the walk and the fills.
 [[gnu::always_inline]] inline bool in_region(const region_trace& r, int x, int y) {
   if (!inside(r.p, x, y)) return false;
-  return (r.direct ? r.read.ink_inside(x, y, r.cs) : r.read.ink(x, y, r.cs)) == r.colour;
+  const bool ink = r.direct ? r.read.ink_inside(x, y, r.cs) : pixel_with(r.p, x, y, r.read.filter) < r.cs;
+  return ink == r.colour;
 }
 
 int run_end(const region_trace& r, int x, int y, int dx);
