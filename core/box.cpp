@@ -29,11 +29,12 @@ void free_box_data(void* data) { free_box(static_cast<box*>(data)); }
 namespace {
 
 // pixel() of a position given in 64 bits; positions beyond int are outside.
-int pixel_at(const pixmap* source, std::int64_t x, std::int64_t y) {
+// The reader holds the job's filter, read once per copy.
+int pixel_at(const pixel_reader& source, std::int64_t x, std::int64_t y) {
   constexpr std::int64_t lo = INT32_MIN;
   constexpr std::int64_t hi = INT32_MAX;
   if (x < lo || x > hi || y < lo || y > hi) return 248;
-  return pixel(source, static_cast<int>(x), static_cast<int>(y));
+  return source(static_cast<int>(x), static_cast<int>(y));
 }
 
 }  // namespace
@@ -49,10 +50,11 @@ int copybox(const pixmap* source, int x, int y, int w, int h, pixmap* target, st
   target->y = h;
   target->bytes_per_pixel = 1;
   const std::size_t width = static_cast<std::size_t>(w);
+  const pixel_reader read(source);
   for (int j = 0; j < h; j++) {
     unsigned char* row = target->p + static_cast<std::size_t>(j) * width;
     for (int i = 0; i < w; i++)
-      row[i] = static_cast<unsigned char>(pixel_at(source, std::int64_t{x} + i, std::int64_t{y} + j));
+      row[i] = static_cast<unsigned char>(pixel_at(read, std::int64_t{x} + i, std::int64_t{y} + j));
   }
   return 0;
 }

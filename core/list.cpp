@@ -220,19 +220,4 @@ int list_and_data_free(list* l, void (*release)(void* data)) {
   return 0;
 }
 
-void list_walk_settle(list* l, int lvl) {
-  if (!list_walk_current(l, lvl)) return;
-  // The deleted element already waits on the removed chain; only the
-  // record is cleared here.
-  l->fix[lvl] = nullptr;
-}
-
-void list_walk_step(list* l, int lvl) {
-  list_element* e = list_walk_current(l, lvl);
-  if (!e) return;
-  do e = e->next;
-  while (e && e->removed);
-  l->current[lvl] = e;
-}
-
 bool list_element_linked(const list*, const list_element* e) { return e && !e->removed; }

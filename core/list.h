@@ -46,12 +46,6 @@ void* list_prev(list* l, void* data);
 void list_sort(list* l, int (*compare)(const void* earlier, const void* later));
 int list_and_data_free(list* l, void (*release)(void* data));
 
-// The per-step duty of the walk protocol at level lvl: clears the record of
-// a current element deleted under the walk. Used by list_walk; hand-written
-// walks call it before their body.
-void list_walk_settle(list* l, int lvl);
-// Steps the walk at level lvl on to the next element that is still linked.
-void list_walk_step(list* l, int lvl);
 // True when the element is linked in the list (not deleted).
 bool list_element_linked(const list* l, const list_element* e);
 
@@ -59,6 +53,28 @@ bool list_element_linked(const list* l, const list_element* e);
 // level no longer exists (the list was freed under it).
 inline list_element* list_walk_current(const list* l, int lvl) {
   return l->current && lvl >= 0 && lvl <= l->level ? l->current[lvl] : nullptr;
+}
+
+// The two per-step functions are inline: every walk of every pass runs them
+// once per element, nested walks once per pair.
+
+// The per-step duty of the walk protocol at level lvl: clears the record of
+// a current element deleted under the walk. Used by list_walk; hand-written
+// walks call it before their body.
+inline void list_walk_settle(list* l, int lvl) {
+  if (!list_walk_current(l, lvl)) return;
+  // The deleted element already waits on the removed chain; only the
+  // record is cleared here.
+  l->fix[lvl] = nullptr;
+}
+
+// Steps the walk at level lvl on to the next element that is still linked.
+inline void list_walk_step(list* l, int lvl) {
+  list_element* e = list_walk_current(l, lvl);
+  if (!e) return;
+  do e = e->next;
+  while (e && e->removed);
+  l->current[lvl] = e;
 }
 
 // Walks the list by the protocol, calling body(data) for every element; the

@@ -1,8 +1,10 @@
 #include "core/pixel.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "core/fatal.h"
 #include "core/job.h"
@@ -34,6 +36,12 @@ constexpr unsigned char NODE_PAPER_LEAF = 2;
 unsigned char tree[TREE_ARRAY_SIZE];
 int tree_generated = 0;
 
+// The tree filter's verdict for each of the 512 ink patterns of a 3x3
+// neighbourhood (bit 8 the top left, bit 0 the bottom right, 1 for ink): the
+// walk of pixel_filter_by_tree done once per pattern instead of once per pixel.
+enum class tree_verdict : unsigned char { keep, ink, paper };
+tree_verdict verdicts[512];
+
 // Impossible states: report as the rest of the program does and stop.
 void check(bool ok, const char* what, unsigned line) {
   if (ok) return;
@@ -62,22 +70,79 @@ bool tree_ink(const pixmap* p, int x, int y) { return !inside(p, x, y) || ink_by
 int job_filter() { return JOB ? JOB->tmp.pixel_filter : 0; }
 int job_cs() { return JOB ? JOB->cs : 0; }
 
+// The fax filter at an inside position: a paper pixel with ink below and ink
+// beside it, but paper diagonally below that side, closes a gap.
+int fax_filtered(const pixmap* p, int x, int y) {
+  const int g = byte_at(p, x, y) & GREY_MASK;
+  if (ink_byte(static_cast<unsigned char>(g))) return g;
+  const bool below = fax_ink(p, x, y + 1);
+  if (below && fax_ink(p, x + 1, y) && !fax_ink(p, x + 1, y + 1)) return FAX_INK;
+  if (below && fax_ink(p, x - 1, y) && !fax_ink(p, x - 1, y + 1)) return FAX_INK;
+  return g;
+}
+
+// The same off the border, where every neighbour it reads is inside: the
+// bytes are read without bounds checks. Inline in pixel_filtered, which every
+// filtered read of a measure goes through.
+[[gnu::always_inline]] inline int fax_filtered_off_border(const pixmap* p, int x, int y) {
+  const unsigned char* at = &byte_at(p, x, y);
+  const int g = *at & GREY_MASK;
+  if (ink_byte(static_cast<unsigned char>(g))) return g;
+  const unsigned char* below = at + p->x;
+  if (!ink_byte(below[0])) return g;
+  if (ink_byte(at[1]) && !ink_byte(below[1])) return FAX_INK;
+  if (ink_byte(at[-1]) && !ink_byte(below[-1])) return FAX_INK;
+  return g;
+}
+
+// The tree walk over the nine neighbours, top row first, as pixel_filter_by_tree
+// takes them: the first node on the path that is not in the tree keeps the grey.
+tree_verdict walk_tree(int pattern) {
+  int node = -1;
+  for (int bit = 8; bit >= 0; bit--) {
+    node = 2 * node + ((pattern >> bit) & 1 ? 3 : 2);
+    if (tree[node] == NODE_NONE) return tree_verdict::keep;
+  }
+  check(node < TREE_ARRAY_SIZE, "n < TREE_ARRAY_SIZE", __LINE__);
+  check(tree[node] <= NODE_PAPER_LEAF, "tree[n] == 0 || tree[n] == 1 || tree[n] == 2", __LINE__);
+  return tree[node] == NODE_INK_LEAF ? tree_verdict::ink : tree_verdict::paper;
+}
+
 void generate_tree() {
   for (unsigned char& node : tree) node = NODE_NONE;
   for (const auto& pattern : filt3) rec_generate_tree(tree, pattern, 0, -1);
+  for (int pattern = 0; pattern < 512; pattern++) verdicts[pattern] = walk_tree(pattern);
   tree_generated = 1;
+}
+
+// The ink pattern of the 3x3 neighbourhood of an inside position. Off the
+// border the nine bytes are read without bounds checks.
+[[gnu::always_inline]] inline int tree_pattern(const pixmap* p, int x, int y) {
+  int pattern = 0;
+  if (x >= 1 && y >= 1 && x <= p->x - 2 && y <= p->y - 2) {
+    const unsigned char* row = &byte_at(p, x - 1, y - 1);
+    for (int dy = 0; dy < 3; dy++, row += p->x)
+      pattern = (pattern << 3) | (ink_byte(row[0]) << 2) | (ink_byte(row[1]) << 1) | ink_byte(row[2]);
+    return pattern;
+  }
+  for (int dy = -1; dy <= 1; dy++)
+    for (int dx = -1; dx <= 1; dx++) pattern = (pattern << 1) | tree_ink(p, x + dx, y + dy);
+  return pattern;
+}
+
+// The tree filter at an inside position (inline in pixel_filtered too).
+[[gnu::always_inline]] inline int tree_filtered(const pixmap* p, int x, int y) {
+  if (!tree_generated) generate_tree();
+  switch (verdicts[tree_pattern(p, x, y)]) {
+    case tree_verdict::keep: return byte_at(p, x, y) & GREY_MASK;
+    case tree_verdict::ink: return job_cs();
+    default: return 0;
+  }
 }
 
 }  // namespace
 
-int pixel(const pixmap* p, int x, int y) {
-  if (!usable(p) || !inside(p, x, y)) return OUTSIDE;
-  const int filter = job_filter();
-  if (filter & FILTER_TREE) return pixel_filter_by_tree(p, x, y);
-  const bool off_border = x >= 1 && x <= p->x - 2 && y >= 1 && y <= p->y - 2;
-  if ((filter & FILTER_FAX) && off_border) return pixel_faxfilter(p, x, y);
-  return byte_at(p, x, y) & GREY_MASK;
-}
+int pixel(const pixmap* p, int x, int y) { return pixel_with(p, x, y, job_filter()); }
 
 void put(pixmap* p, int x, int y, int and_mask, int or_bits) {
   if (!usable(p) || !inside(p, x, y)) return;
@@ -92,12 +157,7 @@ int marked(const pixmap* p, int x, int y) {
 
 int pixel_faxfilter(const pixmap* p, int x, int y) {
   if (!usable(p) || !inside(p, x, y)) return OUTSIDE;
-  const int g = byte_at(p, x, y) & GREY_MASK;
-  if (ink_byte(static_cast<unsigned char>(g))) return g;
-  const bool below = fax_ink(p, x, y + 1);
-  if (below && fax_ink(p, x + 1, y) && !fax_ink(p, x + 1, y + 1)) return FAX_INK;
-  if (below && fax_ink(p, x - 1, y) && !fax_ink(p, x - 1, y + 1)) return FAX_INK;
-  return g;
+  return fax_filtered(p, x, y);
 }
 
 void rec_generate_tree(unsigned char* tree_nodes, const unsigned char* pattern, int depth, int node) {
@@ -127,16 +187,48 @@ void rec_generate_tree(unsigned char* tree_nodes, const unsigned char* pattern, 
 
 int pixel_filter_by_tree(const pixmap* p, int x, int y) {
   if (!usable(p) || !inside(p, x, y)) return OUTSIDE;
-  const int g = byte_at(p, x, y) & GREY_MASK;
-  if (!tree_generated) generate_tree();
-  int node = -1;
-  for (int dy = -1; dy <= 1; dy++) {
-    for (int dx = -1; dx <= 1; dx++) {
-      node = 2 * node + (tree_ink(p, x + dx, y + dy) ? 3 : 2);
-      if (tree[node] == NODE_NONE) return g;
-    }
+  return tree_filtered(p, x, y);
+}
+
+int job_pixel_filter() { return job_filter(); }
+
+namespace {
+
+// The one kept table of filtered values and the bytes it belongs to.
+struct kept_filtering {
+  const unsigned char* data = nullptr;
+  int w = 0, h = 0, filter = 0, cs = 0;
+  std::vector<unsigned char> bytes;
+  std::vector<std::uint16_t> values;
+};
+constexpr std::size_t kept_filtering_limit = 1 << 16;  // pixels of an image kept
+kept_filtering kept;
+
+}  // namespace
+
+std::uint16_t* filtered_values(const pixmap* p, int filter) {
+  if (filter == 0 || !usable(p) || p->x <= 0 || p->y <= 0) return nullptr;
+  const std::size_t area = static_cast<std::size_t>(p->x) * static_cast<std::size_t>(p->y);
+  if (area > kept_filtering_limit) return nullptr;
+  const int cs = job_cs();  // what the tree filter gives ink
+  if (cs < 0 || cs >= NOT_FILTERED_YET) return nullptr;
+  const bool same = kept.data == p->p && kept.w == p->x && kept.h == p->y && kept.filter == filter && kept.cs == cs &&
+                    std::equal(kept.bytes.begin(), kept.bytes.end(), p->p);
+  if (!same) {
+    kept.data = p->p;
+    kept.w = p->x;
+    kept.h = p->y;
+    kept.filter = filter;
+    kept.cs = cs;
+    kept.bytes.assign(p->p, p->p + area);
+    kept.values.assign(area, NOT_FILTERED_YET);
   }
-  check(node < TREE_ARRAY_SIZE, "n < TREE_ARRAY_SIZE", __LINE__);
-  check(tree[node] <= NODE_PAPER_LEAF, "tree[n] == 0 || tree[n] == 1 || tree[n] == 2", __LINE__);
-  return tree[node] == NODE_INK_LEAF ? job_cs() : 0;
+  return kept.values.data();
+}
+
+int pixel_filtered(const pixmap* p, int x, int y, int filter) {
+  if (filter & FILTER_TREE) return tree_filtered(p, x, y);
+  const bool off_border = x >= 1 && x <= p->x - 2 && y >= 1 && y <= p->y - 2;
+  if ((filter & FILTER_FAX) && off_border) return fax_filtered_off_border(p, x, y);
+  return byte_at(p, x, y) & GREY_MASK;
 }

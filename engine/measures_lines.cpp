@@ -1,7 +1,8 @@
 // Line, run and crossing measures: straight-line colour shares, colours in a
 // rectangle, crossings along a line, run lengths, the colour-steered walk and
-// the edge walk between two points. All pixels are read through pixel(); none
-// of these functions writes pixels or keeps state.
+// the edge walk between two points. All pixels are read as pixel() reads them,
+// through a pixel_reader made on entry; none of these functions writes pixels
+// or keeps state.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -85,18 +86,20 @@ void swap(int* a, int* b) {
 }
 
 int get_line(int xa, int ya, int xb, int yb, const pixmap* p, int cs, int scale) {
+  const pixel_reader read = pixel_reader::for_reading(p);
   const bool count_ink = (scale & 1) == 0;
   long long matching = 0, visited = 0;
   walk_line(xa, ya, xb, yb, [&](int x, int y, bool) {
     ++visited;
-    if (is_ink(p, x, y, cs) == count_ink) ++matching;
+    if (read.ink(x, y, cs) == count_ink) ++matching;
   });
   return share(scale, matching, visited);
 }
 
 int get_line2(int xa, int ya, int xb, int yb, const pixmap* p, int cs, int scale) {
+  const pixel_reader read = pixel_reader::for_reading(p);
   const bool count_ink = (scale & 1) == 0;
-  auto counted = [&](int x, int y) { return is_ink(p, x, y, cs) == count_ink; };
+  auto counted = [&](int x, int y) { return read.ink(x, y, cs) == count_ink; };
   long long matching = 0, visited = 0;
   int t = 3;  // bit 1: the near side still holds the colour, bit 2: the far side
   walk_line(xa, ya, xb, yb, [&](int x, int y, bool x_major) {
@@ -116,30 +119,59 @@ int get_line2(int xa, int ya, int xb, int yb, const pixmap* p, int cs, int scale
 }
 
 int get_bw(int xa, int xb, int ya, int yb, const pixmap* p, int cs, int mask) {
+  const pixel_reader read = pixel_reader::for_reading(p);
   if (xa < 0) xa = 0;
   if (xb >= p->x) xb = p->x - 1;
   if (ya < 0) ya = 0;
   if (yb >= p->y) yb = p->y - 1;
+  // The rectangle is clipped to the image: with no filter the bytes are read
+  // without bounds checks.
+  const bool direct = read.unfiltered();
   int found = 0;
   for (int y = ya; y <= yb; ++y) {
     for (int x = xa; x <= xb; ++x) {
-      found |= is_ink(p, x, y, cs) ? 1 : 2;
+      found |= (direct ? read.ink_inside(x, y, cs) : read.ink(x, y, cs)) ? 1 : 2;
       if ((found & mask) == mask) return mask;
     }
   }
   return found & mask;
 }
 
+namespace {
+
+// The values a + i*d/n (division truncating toward zero) for i = 0, 1, ...,
+// with |d| <= n: kept as quotient and remainder and stepped by one addition,
+// instead of a division per point.
+struct truncated_steps {
+  long long a, d, n;
+  long long q = 0, r = 0;  // |i*d| = q*n + r
+  int value() const { return static_cast<int>(d < 0 ? a - q : a + q); }
+  void next() {
+    r += d < 0 ? -d : d;
+    if (r >= n) {
+      r -= n;
+      ++q;
+    }
+  }
+};
+
+}  // namespace
+
 int num_cross(int xa, int xb, int ya, int yb, const pixmap* p, int cs) {
+  const pixel_reader read = pixel_reader::for_reading(p);
   const long long dx = static_cast<long long>(xb) - xa;
   const long long dy = static_cast<long long>(yb) - ya;
   const long long n = span(xa, xb) > span(ya, yb) ? span(xa, xb) : span(ya, yb);
+  // The points are (xa + i*dx/n, ya + i*dy/n) for i = 0..n, the divisions
+  // truncating; the stepped quotients give the same points.
+  truncated_steps sx{xa, dx, n}, sy{ya, dy, n};
+  // Every point lies between the end points, so with both inside the image
+  // no point needs a bounds check.
+  const bool direct = read.unfiltered() && inside(p, xa, ya) && inside(p, xb, yb);
   int count = 0;
   bool before_ink = false;  // the point before the first counts as paper
-  for (long long i = 0; i <= n; ++i) {
-    const int x = n == 0 ? xa : static_cast<int>(xa + i * dx / n);
-    const int y = n == 0 ? ya : static_cast<int>(ya + i * dy / n);
-    const bool ink_here = is_ink(p, x, y, cs);
+  for (long long i = 0; i <= n; ++i, sx.next(), sy.next()) {
+    const bool ink_here = direct ? read.ink_inside(sx.value(), sy.value(), cs) : read.ink(sx.value(), sy.value(), cs);
     if (ink_here && !before_ink) ++count;
     before_ink = ink_here;
   }
@@ -169,9 +201,10 @@ bool within_scan_bound(const pixmap* p, const run_scan& scan, int x, int y) {
 }  // namespace
 
 int loop(const pixmap* p, int x, int y, int max, int cs, int colour, int direction) {
+  const pixel_reader read = pixel_reader::for_reading(p);
   if (!inside(p, x, y) || direction < UP || direction > LEFT || max <= 0) return 0;
   auto matches = [&](int px, int py) {
-    const bool ink_here = is_ink(p, px, py, cs);
+    const bool ink_here = read.ink(px, py, cs);
     return (colour == ink && ink_here) || (colour == paper && !ink_here);
   };
   int first = 0;
@@ -189,13 +222,14 @@ int loop(const pixmap* p, int x, int y, int max, int cs, int colour, int directi
 }
 
 void turmite(const pixmap* p, int* x, int* y, int xa, int xb, int ya, int yb, int cs, int rw, int rb) {
+  const pixel_reader read = pixel_reader::for_reading(p);
   if (!inside(p, xa, ya)) return;
   // Every walk with a valid pair of directions visits a position at most
   // once; the cap only ends walks that would circle for ever.
   const std::uint64_t cap = step_cap(rectangle_area(xa, xb, ya, yb), 2);
   for (std::uint64_t steps = 0; steps < cap; ++steps) {
     if (*x < xa || *x > xb || *y < ya || *y > yb) return;
-    switch (is_ink(p, *x, *y, cs) ? rb : rw) {
+    switch (read.ink(*x, *y, cs) ? rb : rw) {
       case UP: --*y; break;
       case DOWN: ++*y; break;
       case RIGHT: ++*x; break;
@@ -207,11 +241,12 @@ void turmite(const pixmap* p, int* x, int* y, int xa, int xb, int ya, int yb, in
 }
 
 int joined(const pixmap* p, int xa, int ya, int xb, int yb, int cs) {
-  const bool colour = is_ink(p, xa, ya, cs);
+  const pixel_reader read = pixel_reader::for_reading(p);
+  const bool colour = read.ink(xa, ya, cs);
   const int left = xa < xb ? xa : xb, right = xa < xb ? xb : xa;
   const int top = ya < yb ? ya : yb, bottom = ya < yb ? yb : ya;
   auto walkable = [&](int x, int y) {
-    return x >= left && x <= right && y >= top && y <= bottom && is_ink(p, x, y, cs) == colour;
+    return x >= left && x <= right && y >= top && y <= bottom && read.ink(x, y, cs) == colour;
   };
   // The walk turns by two headings of neighbour_steps (measures.h), so it
   // moves only up, left, down and right.

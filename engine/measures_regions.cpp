@@ -3,13 +3,14 @@
 // marker bits; mark_nn is its plain entry point; num_hole and num_obj count
 // enclosed paper regions and separate ink regions on a private copy, so the
 // caller's pixmap keeps its marker bits.
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
-#include "core/box.h"
 #include "core/job.h"
 #include "engine/measures.h"
 
@@ -25,27 +26,84 @@ using pixmap_bounds::inside;
 // Pixmaps that the copies of the counters own, released with free.
 using scratch_bytes = std::unique_ptr<unsigned char, decltype(&std::free)>;
 
+// What a trace has marked in one row: the maximal run of the region's colour
+// it marked in last, and the part of that run marked so far (lo > hi: none).
+struct row_fill {
+  unsigned stamp;  // the trace the record belongs to
+  int run_lo, run_hi;
+  int lo, hi;
+};
+
+// One record per row, shared by all traces: a record counts only for the
+// trace whose stamp it holds, so no trace has to clear the table. The program
+// traces on one thread.
+std::vector<row_fill> row_fills;
+unsigned trace_stamp = 0;
+
 // The region being traced: its pixmap, colour and mark, and the count of
-// pixels newly marked.
+// pixels newly marked. With remembered rows the marking skips what this
+// trace marked before.
 struct region_trace {
   pixmap* p;
+  pixel_reader read;
   int cs;
   bool colour;
   int mark;
   long long count;
+  row_fill* rows = nullptr;
+  unsigned stamp = 0;
+  bool direct = false;  // no filter: an inside pixel is its byte
 };
 
-bool in_region(const region_trace& r, int x, int y) {
-  return inside(r.p, x, y) && is_ink(r.p, x, y, r.cs) == r.colour;
+// Read at every step of a trace: kept inline in the walk and the fills.
+[[gnu::always_inline]] inline bool in_region(const region_trace& r, int x, int y) {
+  if (!inside(r.p, x, y)) return false;
+  const bool ink = r.direct ? r.read.ink_inside(x, y, r.cs) : pixel_with(r.p, x, y, r.read.filter) < r.cs;
+  return ink == r.colour;
+}
+
+int run_end(const region_trace& r, int x, int y, int dx);
+
+// Marks the pixels from x0 to x1 of row y, counting those not marked before.
+void mark_span(region_trace& r, int x0, int x1, int y) {
+  unsigned char* row = r.p->p + static_cast<std::size_t>(y) * r.p->x;
+  for (int x = x0; x <= x1; ++x) {
+    if ((row[x] & 7) == 0) ++r.count;
+    row[x] |= r.mark & 7;
+  }
 }
 
 // Marks the run of the region's colour from (x, y) in the direction dx.
 void fill_run(region_trace& r, int x, int y, int dx) {
-  for (; in_region(r, x, y); x += dx) {
-    unsigned char& byte = r.p->p[static_cast<std::size_t>(x) + static_cast<std::size_t>(y) * r.p->x];
-    if ((byte & 7) == 0) ++r.count;
-    byte |= r.mark & 7;
+  if (!r.rows) {
+    for (; in_region(r, x, y); x += dx) {
+      unsigned char& byte = r.p->p[static_cast<std::size_t>(x) + static_cast<std::size_t>(y) * r.p->x];
+      if ((byte & 7) == 0) ++r.count;
+      byte |= r.mark & 7;
+    }
+    return;
   }
+  // The trace walks the outline and fills a run at nearly every step, mostly
+  // runs it filled a step ago. The region's colour does not change while it
+  // traces and a marked pixel stays marked and uncounted, so a fill only has
+  // to mark what this trace has not marked in that run yet: the same marks
+  // and count as filling the whole run again.
+  if (!in_region(r, x, y)) return;
+  row_fill& f = r.rows[y];
+  if (f.stamp != r.stamp || x < f.run_lo || x > f.run_hi)
+    f = row_fill{r.stamp, run_end(r, x, y, -1), run_end(r, x, y, 1), x, x - 1};
+  const int from = dx > 0 ? x : f.run_lo, to = dx > 0 ? f.run_hi : x;
+  const bool joins = f.lo <= f.hi && from <= f.hi + 1 && to >= f.lo - 1;
+  if (!joins) {
+    mark_span(r, from, to, y);
+    f.lo = from;
+    f.hi = to;
+    return;
+  }
+  if (from < f.lo) mark_span(r, from, f.lo - 1, y);
+  if (to > f.hi) mark_span(r, f.hi + 1, to, y);
+  f.lo = from < f.lo ? from : f.lo;
+  f.hi = to > f.hi ? to : f.hi;
 }
 
 // The end of the run of the region's colour from (x, y) in the direction dx.
@@ -66,9 +124,25 @@ std::uint64_t walk_cap(const pixmap* p) {
 
 }  // namespace
 
-int frame_nn(pixmap* p, int x, int y, int* x0, int* x1, int* y0, int* y1, int cs, int mark, int turn) {
+namespace {
+
+// frame_nn reading the pixels through the given reader.
+int trace_region(pixmap* p, const pixel_reader& read, int x, int y, int* x0, int* x1, int* y0, int* y1, int cs,
+                 int mark, int turn) {
   if (!usable(p) || !inside(p, x, y) || marked(p, x, y)) return 0;
-  region_trace r{p, cs, is_ink(p, x, y, cs), mark, 0};
+  region_trace r{p, read, cs, read.ink(x, y, cs), mark, 0};
+  r.direct = read.unfiltered();
+  // Rows are remembered only when marking makes a pixel marked: with no mark
+  // bits a run filled again counts again.
+  if ((mark & 7) != 0) {
+    if (row_fills.size() < static_cast<std::size_t>(p->y)) row_fills.resize(static_cast<std::size_t>(p->y));
+    if (++trace_stamp == 0) {
+      for (row_fill& f : row_fills) f.stamp = 0;
+      trace_stamp = 1;
+    }
+    r.rows = row_fills.data();
+    r.stamp = trace_stamp;
+  }
   int lx = x, ly = y;  // leftmost point met by pass 0
   // A pass that returns to its start visits each (position, heading) state at
   // most once; the cap only ends a walk caught in a cycle.
@@ -109,6 +183,12 @@ int frame_nn(pixmap* p, int x, int y, int* x0, int* x1, int* y0, int* y1, int cs
   return r.count > INT_MAX ? INT_MAX : static_cast<int>(r.count);
 }
 
+}  // namespace
+
+int frame_nn(pixmap* p, int x, int y, int* x0, int* x1, int* y0, int* y1, int cs, int mark, int turn) {
+  return trace_region(p, pixel_reader(p), x, y, x0, x1, y0, y1, cs, mark, turn);
+}
+
 int mark_nn(pixmap* p, int x, int y, int cs, int mark) {
   if (!usable(p) || !inside(p, x, y) || marked(p, x, y)) return 0;
   const int connectivity = (JOB ? JOB->tmp.pixel_filter : 0) & 1;
@@ -137,6 +217,30 @@ struct rectangle_copy {
 
 enum class copy_result { done, no_memory, refused };
 
+// What copybox does for a rectangle it accepts: target gets the pixels at
+// (x0, y0) onward as pixel() reads them, positions beyond int reading as
+// paper outside. Here through one reader, and row by row for rows inside the
+// image when no filter is on.
+void copy_through_reader(const pixmap* p, int x0, int y0, pixmap& target) {
+  const pixel_reader read(p);
+  const int w = target.x, h = target.y;
+  const bool rows_inside = usable(p) && read.filter == 0 && x0 >= 0 && static_cast<long long>(x0) + w <= p->x;
+  for (int j = 0; j < h; j++) {
+    unsigned char* out = target.p + static_cast<std::size_t>(j) * static_cast<std::size_t>(w);
+    const long long y = static_cast<long long>(y0) + j;
+    if (rows_inside && y >= 0 && y < p->y) {
+      const unsigned char* in = p->p + static_cast<std::size_t>(x0) + static_cast<std::size_t>(y) * p->x;
+      for (int i = 0; i < w; i++) out[i] = static_cast<unsigned char>(in[i] & 0xF8);
+      continue;
+    }
+    for (int i = 0; i < w; i++) {
+      const long long x = static_cast<long long>(x0) + i;
+      const bool in_int = x <= INT_MAX && y <= INT_MAX;
+      out[i] = static_cast<unsigned char>(in_int ? read(static_cast<int>(x), static_cast<int>(y)) : 248);
+    }
+  }
+}
+
 // Copies the rectangle at (x0, y0), w by h pixels (w and h at least 1), into
 // `copy`. A rectangle too large for `capacity` (or for the copy's int sizes)
 // is refused with the copier's report; a failed allocation reports the skipped
@@ -154,14 +258,119 @@ copy_result copy_rectangle(const pixmap* p, int x0, int y0, long long w, long lo
     return copy_result::no_memory;
   }
   copy.image.p = copy.bytes.get();
-  if (copybox(p, x0, y0, static_cast<int>(w), static_cast<int>(h), &copy.image, static_cast<std::size_t>(area)) != 0)
-    return copy_result::refused;
+  copy.image.x = static_cast<int>(w);
+  copy.image.y = static_cast<int>(h);
+  copy.image.bytes_per_pixel = 1;
+  copy_through_reader(p, x0, y0, copy.image);
   return copy_result::done;
+}
+
+// The copy as the counters' traces see it: each pixel's ink, judged once
+// through the job's filter at the caller's threshold, as 0 (ink) or 248
+// (paper), its marker bits kept. A trace of it with no filter at the binary
+// threshold marks and counts what a trace of the copy through the filter does
+// (the filters read the grey bits only, which a trace leaves alone), but reads
+// one byte per pixel instead of a filtered neighbourhood.
+constexpr int binary_ink = 0;
+constexpr int binary_paper = 248;
+constexpr int binary_threshold = 128;
+
+struct binary_copy {
+  scratch_bytes bytes{nullptr, &std::free};
+  pixmap image{};
+  int connectivity = 0;  // what mark_nn would take from the job's filter
+  pixel_reader read{nullptr, 0};
+
+  bool ink(int x, int y) const { return read.ink(x, y, binary_threshold); }
+  bool is_marked(int x, int y) const { return marked(&image, x, y); }
+  // mark_nn on the binary copy.
+  int mark(int x, int y, int mark_bits) {
+    if (is_marked(x, y)) return 0;
+    int x0 = x, x1 = x, y0 = y, y1 = y;
+    return trace_region(&image, read, x, y, &x0, &x1, &y0, &y1, binary_threshold, mark_bits, connectivity);
+  }
+};
+
+// Makes the binary copy of a rectangle copy; false (with the skipped measure
+// reported) when memory is short.
+bool binarize(const pixmap* c, int cs, const char* measure, binary_copy& out) {
+  const long long area = static_cast<long long>(c->x) * c->y;
+  out.bytes.reset(static_cast<unsigned char*>(std::malloc(static_cast<std::size_t>(area))));
+  if (!out.bytes) {
+    std::fprintf(stderr, "\nFATAL: malloc(%lld) failed, skip %s", area, measure);
+    return false;
+  }
+  const pixel_reader filtered(c);
+  out.image = pixmap{out.bytes.get(), c->x, c->y, 1};
+  out.read = pixel_reader(&out.image, 0);
+  out.connectivity = filtered.filter & 1;
+  for (int y = 0; y < c->y; ++y) {
+    for (int x = 0; x < c->x; ++x) {
+      const std::size_t i = static_cast<std::size_t>(x) + static_cast<std::size_t>(y) * c->x;
+      const int colour = filtered.ink(x, y, cs) ? binary_ink : binary_paper;
+      out.bytes.get()[i] = static_cast<unsigned char>(colour | (c->p[i] & 7));
+    }
+  }
+  return true;
 }
 
 constexpr int region_mark = 7;
 constexpr long long small_rectangle = 40;  // here a one-pixel hole counts
 constexpr long long object_capacity = 20000;
+
+}  // namespace
+
+namespace {
+
+// Recent hole counts by the binary copy they were counted on. The count is a
+// function of that copy's bytes, its size and the connectivity alone, and the
+// families and the retries of single-box recognition ask for the same
+// rectangle again and again; a copy that matches byte for byte takes the count
+// kept for it instead of being traced again. Copies above the size limit are
+// not kept.
+struct counted_holes {
+  std::uint64_t hash = 0;
+  int w = 0, h = 0, connectivity = 0;
+  std::vector<unsigned char> bytes;
+  int holes = 0;
+};
+
+constexpr int kept_counts = 16;
+constexpr std::size_t kept_count_limit = 1 << 16;  // pixels of a copy kept
+counted_holes hole_counts[kept_counts];
+int next_kept = 0;
+
+std::uint64_t bytes_hash(const unsigned char* b, std::size_t n) {
+  std::uint64_t hash = 1469598103934665603ull;  // FNV-1a
+  for (std::size_t i = 0; i < n; ++i) hash = (hash ^ b[i]) * 1099511628211ull;
+  return hash;
+}
+
+const counted_holes* kept_count(const binary_copy& c, std::uint64_t hash) {
+  const std::size_t n = static_cast<std::size_t>(c.image.x) * c.image.y;
+  for (const counted_holes& k : hole_counts) {
+    if (k.holes < 0 || k.hash != hash || k.w != c.image.x || k.h != c.image.y) continue;
+    if (k.connectivity != c.connectivity) continue;
+    if (k.bytes.size() == n && std::equal(k.bytes.begin(), k.bytes.end(), c.image.p)) return &k;
+  }
+  return nullptr;
+}
+
+// The slot for the count of a binary copy about to be traced, holding the
+// copy as it is before the trace marks it; null for a copy too large to keep.
+counted_holes* slot_for(const binary_copy& c, std::uint64_t hash) {
+  const std::size_t n = static_cast<std::size_t>(c.image.x) * c.image.y;
+  if (n > kept_count_limit) return nullptr;
+  counted_holes& k = hole_counts[next_kept];
+  next_kept = (next_kept + 1) % kept_counts;
+  k.hash = hash;
+  k.w = c.image.x;
+  k.h = c.image.y;
+  k.connectivity = c.connectivity;
+  k.bytes.assign(c.image.p, c.image.p + n);
+  k.holes = -1;  // set once counted
+  return &k;
+}
 
 }  // namespace
 
@@ -175,27 +384,32 @@ int num_hole(int x0, int x1, int y0, int y1, const pixmap* p, int cs) {
     case copy_result::refused: return -1;
     case copy_result::done: break;
   }
-  pixmap* c = &copy.image;
+  binary_copy c;
+  if (!binarize(&copy.image, cs, "num_hole", c)) return 0;
+  const std::uint64_t hash = bytes_hash(c.image.p, static_cast<std::size_t>(w * h));
+  if (const counted_holes* kept = kept_count(c, hash)) return kept->holes;
+  counted_holes* slot = slot_for(c, hash);
   auto mark_if_paper = [&](int x, int y) {
-    if (!is_ink(c, x, y, cs)) mark_nn(c, x, y, cs, region_mark);
+    if (!c.ink(x, y)) c.mark(x, y, region_mark);
   };
   // Paper that reaches the border is not enclosed.
-  for (int x = 0; x < c->x; ++x) {
+  for (int x = 0; x < c.image.x; ++x) {
     mark_if_paper(x, 0);
-    mark_if_paper(x, c->y - 1);
+    mark_if_paper(x, c.image.y - 1);
   }
-  for (int y = 0; y < c->y; ++y) {
+  for (int y = 0; y < c.image.y; ++y) {
     mark_if_paper(0, y);
-    mark_if_paper(c->x - 1, y);
+    mark_if_paper(c.image.x - 1, y);
   }
   const bool small = w * h <= small_rectangle;
   int holes = 0;
-  for (int x = 0; x < c->x; ++x) {
-    for (int y = 0; y < c->y; ++y) {
-      if (is_ink(c, x, y, cs) || marked(c, x, y)) continue;
-      if (mark_nn(c, x, y, cs, region_mark) > 1 || small) ++holes;
+  for (int x = 0; x < c.image.x; ++x) {
+    for (int y = 0; y < c.image.y; ++y) {
+      if (c.ink(x, y) || c.is_marked(x, y)) continue;
+      if (c.mark(x, y, region_mark) > 1 || small) ++holes;
     }
   }
+  if (slot) slot->holes = holes;
   return holes;
 }
 
@@ -209,13 +423,14 @@ int num_obj(int x0, int x1, int y0, int y1, const pixmap* p, int cs) {
     case copy_result::refused: return -1;
     case copy_result::done: break;
   }
-  pixmap* c = &copy.image;
+  binary_copy c;
+  if (!binarize(&copy.image, cs, "num_obj", c)) return 0;
   int objects = 0;
-  for (int x = 0; x < c->x; ++x) {
-    for (int y = 0; y < c->y; ++y) {
-      if (!is_ink(c, x, y, cs) || marked(c, x, y)) continue;
+  for (int x = 0; x < c.image.x; ++x) {
+    for (int y = 0; y < c.image.y; ++y) {
+      if (!c.ink(x, y) || c.is_marked(x, y)) continue;
       ++objects;
-      mark_nn(c, x, y, cs, region_mark);
+      c.mark(x, y, region_mark);
     }
   }
   return objects;

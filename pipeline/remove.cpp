@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "core/list.h"
 #include "engine/measures.h"
@@ -14,10 +15,11 @@ namespace {
 constexpr int PAINTED_OUT = 0xF8;  // paper, marker bits clear
 
 int ink_count(const pixmap* p, const box* b, int cs) {
+  const pixel_reader read(p);
   std::int64_t n = 0;
   for (int y = b->y0; y <= b->y1; y++)
     for (int x = b->x0; x <= b->x1; x++)
-      if (is_ink(p, x, y, cs)) n++;
+      if (read.ink(x, y, cs)) n++;
   return static_cast<int>(std::min<std::int64_t>(n, INT_MAX));
 }
 
@@ -101,10 +103,11 @@ int fill_pin_holes(job_record* job) {
 
 // One pixel of a thick stroke's outline: notches filled, spurs cut. Returns
 // whether it changed.
-bool smooth_pixel(pixmap* page, int x, int y, int cs) {
-  const int l = pixel(page, x - 1, y), r = pixel(page, x + 1, y);
-  const int u = pixel(page, x, y - 1), d = pixel(page, x, y + 1);
-  const bool ci = is_ink(page, x, y, cs);
+// The reader is the page's (writing pixels leaves its filter as it is).
+bool smooth_pixel(pixmap* page, const pixel_reader& read, int x, int y, int cs) {
+  const int l = read(x - 1, y), r = read(x + 1, y);
+  const int u = read(x, y - 1), d = read(x, y + 1);
+  const bool ci = read(x, y) < cs;
   const bool li = l < cs, ri = r < cs, ui = u < cs, di = d < cs;
   const bool change = (li && ri && !ci && (ui || di)) || (!li && !ri && ci && (!ui || !di)) ||
                       (ui && di && !ci && (li || ri)) || (!ui && !di && ci && (!li || !ri));
@@ -131,6 +134,46 @@ bool inside_of(const box* inner, const box* outer) {
   return inner->x0 >= outer->x0 && inner->x1 <= outer->x1 && inner->y0 >= outer->y0 &&
          inner->y1 <= outer->y1;
 }
+
+// The boxes of the list, for finding those inside a given box without walking
+// the whole list for each: sorted by left edge, each with its place in the
+// list. The boxes it deletes are flagged (and released: their left edges are
+// kept here), and it is built when no others are deleted or added, so the
+// list and it agree.
+struct nested_boxes {
+  struct entry {
+    box* b;
+    int x0;     // b->x0, still there once b is released
+    int order;  // place in the list
+    bool gone;
+  };
+  std::vector<entry> by_left;   // boxes with x0 <= x1, by x0
+  std::vector<entry> inverted;  // boxes with x0 > x1, checked one by one
+
+  explicit nested_boxes(job_record* job) {
+    int order = 0;
+    list_walk(&job->boxes, [&](void* data) {
+      box* b = static_cast<box*>(data);
+      (b->x0 <= b->x1 ? by_left : inverted).push_back(entry{b, b->x0, order++, false});
+    });
+    std::stable_sort(by_left.begin(), by_left.end(), [](const entry& a, const entry& b) { return a.x0 < b.x0; });
+  }
+
+  // The boxes still there that lie inside outer (outer itself not), in list order.
+  std::vector<entry*> inside(const box* outer) {
+    std::vector<entry*> found;
+    auto take = [&](entry& e) {
+      if (!e.gone && e.b != outer && inside_of(e.b, outer)) found.push_back(&e);
+    };
+    // A box inside has outer->x0 <= x0 <= x1 <= outer->x1.
+    auto from = std::lower_bound(by_left.begin(), by_left.end(), outer->x0,
+                                 [](const entry& e, int x) { return e.x0 < x; });
+    for (auto e = from; e != by_left.end() && e->x0 <= outer->x1; ++e) take(*e);
+    for (entry& e : inverted) take(e);
+    std::sort(found.begin(), found.end(), [](const entry* a, const entry* b) { return a->order < b->order; });
+    return found;
+  }
+};
 
 }  // namespace
 
@@ -162,9 +205,10 @@ int smooth_borders(job_record* job) {
     box* b = static_cast<box*>(data);
     if (box_width(b) <= 6 || box_height(b) <= 15 || b->c == PICTURE) return;
     if (mean_thickness(b) <= 4) return;
+    const pixel_reader read(&job->page);
     for (int x = b->x0; x <= b->x1; x++)
       for (int y = b->y0; y <= b->y1; y++)
-        if (smooth_pixel(&job->page, x, y, cs)) changes++;
+        if (smooth_pixel(&job->page, read, x, y, cs)) changes++;
   });
   if (job->verbose) std::fprintf(stderr, " ... %3d changes\n", changes);
   return 0;
@@ -183,16 +227,19 @@ int remove_rest_of_dust() {
     off_lines++;
   });
   int nested = 0;
+  nested_boxes inner_boxes(job);
   list_walk(&job->boxes, [&](void* data) {
     box* outer = static_cast<box*>(data);
     if (outer->c == PICTURE || !small_in_one_direction(outer, job)) return;
-    list_walk(&job->boxes, [&](void* inner_data) {
-      box* inner = static_cast<box*>(inner_data);
-      if (inner == outer || !inside_of(inner, outer) || job->numC <= 1) return;
-      delete_box(&job->boxes, inner);
+    // As a walk of the whole list would: every box inside the outer one, in
+    // list order, while more than one box is counted.
+    for (nested_boxes::entry* inner : inner_boxes.inside(outer)) {
+      if (job->numC <= 1) break;
+      inner->gone = true;
+      delete_box(&job->boxes, inner->b);
       job->numC--;
       nested++;
-    });
+    }
   });
   if (job->verbose)
     std::fprintf(stderr, " %3d + %3d boxes deleted, numC= %d\n", off_lines, nested, job->numC);
