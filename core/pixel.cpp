@@ -42,15 +42,14 @@ int tree_generated = 0;
 enum class tree_verdict : unsigned char { keep, ink, paper };
 tree_verdict verdicts[512];
 
-// Impossible states: report as the rest of the program does and stop.
-void check(bool ok, const char* what, unsigned line) {
-  if (ok) return;
-  assertion_failed(what, __FILE__, line);
+// An impossible state of the filter tree: reported with the text of the
+// condition it breaks, as every invariant is, and the run stops.
+void require_tree_state(bool holds, const char* condition, unsigned line) {
+  if (holds) return;
+  assertion_failed(condition, __FILE__, line);
 }
 
-bool inside(const pixmap* p, int x, int y) {
-  return x >= 0 && y >= 0 && x < p->x && y < p->y;
-}
+using pixmap_bounds::inside;
 
 unsigned char& byte_at(const pixmap* p, int x, int y) {
   return p->p[static_cast<std::size_t>(x) + static_cast<std::size_t>(y) * static_cast<std::size_t>(p->x)];
@@ -103,8 +102,8 @@ tree_verdict walk_tree(int pattern) {
     node = 2 * node + ((pattern >> bit) & 1 ? 3 : 2);
     if (tree[node] == NODE_NONE) return tree_verdict::keep;
   }
-  check(node < TREE_ARRAY_SIZE, "n < TREE_ARRAY_SIZE", __LINE__);
-  check(tree[node] <= NODE_PAPER_LEAF, "tree[n] == 0 || tree[n] == 1 || tree[n] == 2", __LINE__);
+  require_tree_state(node < TREE_ARRAY_SIZE, "n < TREE_ARRAY_SIZE", __LINE__);
+  require_tree_state(tree[node] <= NODE_PAPER_LEAF, "tree[n] == 0 || tree[n] == 1 || tree[n] == 2", __LINE__);
   return tree[node] == NODE_INK_LEAF ? tree_verdict::ink : tree_verdict::paper;
 }
 
@@ -161,9 +160,9 @@ int pixel_faxfilter(const pixmap* p, int x, int y) {
 }
 
 void rec_generate_tree(unsigned char* tree_nodes, const unsigned char* pattern, int depth, int node) {
-  check(depth >= 0 && depth <= 9, "i >= 0 && i <= 9", __LINE__);
-  check(node < TREE_ARRAY_SIZE, "n < TREE_ARRAY_SIZE", __LINE__);
-  check(node >= (depth == 9 ? 0 : -1), "n >= 0", __LINE__);
+  require_tree_state(depth >= 0 && depth <= 9, "i >= 0 && i <= 9", __LINE__);
+  require_tree_state(node < TREE_ARRAY_SIZE, "n < TREE_ARRAY_SIZE", __LINE__);
+  require_tree_state(node >= (depth == 9 ? 0 : -1), "n >= 0", __LINE__);
   if (depth == 9) {
     tree_nodes[node] = pattern[4] != 0 ? NODE_INK_LEAF : NODE_PAPER_LEAF;
     return;
