@@ -67,9 +67,9 @@ verdict read_B(const view& v, int weight) {
   // Lower right curve: the right indent only shrinks going up.
   m = dx;
   for (int i = 1; i < dy / 4; i++) {
-    const int rr = v.right_gap(dy - i);
-    if (rr < m) m = rr;
-    if (rr > m) return reject;
+    const int right_paper = v.right_gap(dy - i);
+    if (right_paper < m) m = right_paper;
+    if (right_paper > m) return reject;
   }
 
   m = std::max({v.left_gap(dy / 2 - 1), v.left_gap(dy / 2), v.left_gap(dy / 2 + 1)});
