@@ -12,12 +12,13 @@
 namespace {
 
 using engine_test::all_families;
+using engine_test::block_box;
 using engine_test::chain_fakes;
+using engine_test::entry;
 using engine_test::list_of;
 using engine_test::page_job;
+using engine_test::picture;
 using engine_test::shape_copy;
-using entry = std::pair<charcode, int>;
-using picture = std::vector<std::string>;
 
 // Line rows of the drawn cases: capitals from 10, small letters from 20,
 // base line 30, descenders to 36 (small letters 10 pixels high).
@@ -116,17 +117,6 @@ TEST(Ocr0, PunctuationOfRealLines) {
   }
 }
 
-// A solid 8x14 block on a page without text lines passes every punctuation
-// rule without a candidate, so only the fakes decide.
-struct chain_box {
-  page_job page{40, 40};
-  box b;
-  chain_box() {
-    page.fill(10, 10, 17, 23);
-    b = page.make_box(10, 10, 17, 23);
-  }
-};
-
 struct chain_case {
   const char* what;
   std::vector<std::pair<int, engine_test::fake_script>> scripts;  // slot, script
@@ -159,7 +149,7 @@ TEST(Ocr0, ChainOrderAndStopRule) {
        all_families()},
   };
   for (const auto& t : cases) {
-    chain_box c;
+    block_box c;
     shape_copy shape(c.b);
     chain_fakes fakes;
     for (const auto& [slot, script] : t.scripts) fakes.scripts[slot] = script;
@@ -171,7 +161,7 @@ TEST(Ocr0, ChainOrderAndStopRule) {
 }
 
 TEST(Ocr0, FamiliesGetTheBoxShapeAndThreshold) {
-  chain_box c;
+  block_box c;
   shape_copy shape(c.b);
   chain_fakes fakes;
   ocr0(&c.b, &shape.p, 123);
@@ -184,7 +174,7 @@ TEST(Ocr0, FamiliesGetTheBoxShapeAndThreshold) {
 }
 
 TEST(Ocr0, ResultWithoutCandidateIsReported) {
-  chain_box c;
+  block_box c;
   c.page.job.char_filter = "abc";  // refuses the 'x' the last family records
   shape_copy shape(c.b);
   chain_fakes fakes;
@@ -196,7 +186,7 @@ TEST(Ocr0, ResultWithoutCandidateIsReported) {
 }
 
 TEST(Ocr0, DigitsOnlyRunsTheDigitFamilyAlone) {
-  chain_box c;
+  block_box c;
   c.page.job.only_numbers = 1;
   shape_copy shape(c.b);
   chain_fakes fakes;

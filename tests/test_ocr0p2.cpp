@@ -10,35 +10,10 @@
 
 namespace {
 
+using engine_test::checked_sheet;
+using engine_test::entry;
 using engine_test::line_rows;
 using engine_test::page_job;
-using entry = std::pair<charcode, int>;
-
-// Line rows from each font's box list. Sheet row a..m: m1 the top of b, d,
-// h, k, m2 the top of m, m3 its bottom, m4 the bottom of g. Sheet row A..M:
-// m1 the top of H, m3 its bottom, m2 and m4 at the same distances from them
-// as in the small-letter row.
-struct font_rows {
-  const char* font;
-  line_rows capitals, small;
-};
-const font_rows fonts[] = {
-    {"dejavusans", {78, 86, 108, 117}, {189, 197, 220, 229}},
-    {"dejavuserif", {78, 87, 108, 117}, {189, 198, 220, 229}},
-    {"freeserif", {81, 91, 108, 117}, {192, 202, 220, 229}},
-    {"liberationmono", {81, 88, 108, 117}, {191, 198, 220, 229}},
-    {"liberationsans", {80, 87, 108, 117}, {191, 198, 220, 229}},
-    {"liberationserif", {81, 91, 108, 117}, {192, 202, 220, 229}},
-};
-
-const font_rows& rows_of(const std::string& font) {
-  for (const auto& f : fonts)
-    if (font == f.font) return f;
-  return fonts[0];
-}
-
-// One glyph sheet on the page with its box list.
-using sheet = engine_test::checked_sheet;
 
 using run_result = engine_test::family_result;
 run_result run(box b) { return engine_test::run_family(ocr0p2, b); }
@@ -57,8 +32,9 @@ TEST(Ocr0p2, ReadsTheLettersOfTheGlyphSheets) {
       {"liberationmono", 100}, {"liberationsans", 100}, {"liberationserif", 98},
   };
   for (const auto& t : cases) {
-    const font_rows& rows = rows_of(t.font);
-    sheet s(t.font);
+    // the sheet rows A..M and a..m with their ascenders
+    const engine_test::ascender_rows& rows = engine_test::ascender_rows_of(t.font);
+    checked_sheet s(t.font);
     struct glyph_case {
       char glyph;
       const line_rows& rows;
@@ -101,7 +77,7 @@ TEST(Ocr0p2, LineFlagsAndMarksLowerTheWeights) {
       // high 0 and low 1: 100*99/100*99/100
       {"low D below the capital band", 'D', {70, 85, 100, 116}, 0, {{'D', 98}}},
   };
-  sheet s("dejavusans");
+  checked_sheet s("dejavusans");
   for (const auto& t : cases) {
     box b = s.glyph(t.glyph, t.rows);
     b.dots = t.dots;

@@ -12,14 +12,12 @@
 namespace {
 
 using engine_test::CS;
+using engine_test::entry;
+using engine_test::glyph_sheet;
 using engine_test::list_of;
 using engine_test::page_job;
+using engine_test::picture;
 using engine_test::shape_copy;
-using entry = std::pair<charcode, int>;
-using picture = std::vector<std::string>;
-
-// A glyph sheet of the fixtures with the boxes on its sheet lines.
-using sheet = engine_test::letter_sheet;
 
 const auto& FONTS = engine_test::SHEET_FONTS;
 
@@ -45,7 +43,7 @@ TEST(Ocr0p4, ReadsItsLettersInTheFonts) {
       {"liberationserif", 'g', 94},
   };
   for (const char* font : FONTS) {
-    sheet s(font);
+    glyph_sheet s(font);
     ASSERT_TRUE(s.loaded) << font;
     for (const auto& t : cases) {
       if (t.font && std::string(t.font) != font) continue;
@@ -107,7 +105,7 @@ TEST(Ocr0p4, DrawnCapitalT) {
 // Shapes the guards keep from a block: t with a mark above or sitting low,
 // g whose top lies above a quarter of the way from m1 to m2.
 TEST(Ocr0p4, GuardsKeepShapesFromBlocks) {
-  sheet s("liberationserif");
+  glyph_sheet s("liberationserif");
   ASSERT_TRUE(s.loaded);
   {
     box b = s.glyph('t');
@@ -136,7 +134,7 @@ TEST(Ocr0p4, GuardsKeepShapesFromBlocks) {
 
 // G below the capitals' half (high 0) and low (low 1): two factors 90/100.
 TEST(Ocr0p4, LowSmallGLosesNineteenPercent) {
-  sheet s("dejavusans");
+  glyph_sheet s("dejavusans");
   ASSERT_TRUE(s.loaded);
   box upright = s.glyph('G');
   shape_copy upright_shape(upright);
@@ -174,7 +172,7 @@ TEST(Ocr0p4, TWeightsFromTheLineRows) {
       {"one row above the small-letter top", -9, 1, 96},           // 0 >= 1 - 10/4
       {"on the small-letter top", -8, 0, 90},                      // 96 x 98/100 x 98/100 x 98/100
   };
-  sheet s("dejavusans");
+  glyph_sheet s("dejavusans");
   ASSERT_TRUE(s.loaded);
   for (const auto& t : cases) {
     box b = s.glyph('t');
@@ -198,7 +196,7 @@ TEST(Ocr0p4, SWeightsFromTheLineRows) {
     int weight;
   };
   const std::vector<s_case> cases = {{'s', false, 100}, {'s', true, 98}, {'S', false, 100}, {'S', true, 98}};
-  sheet s("dejavusans");
+  glyph_sheet s("dejavusans");
   ASSERT_TRUE(s.loaded);
   for (const auto& t : cases) {
     box b = s.glyph(t.glyph);

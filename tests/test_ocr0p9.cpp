@@ -1,28 +1,24 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/families.h"
 #include "engine_page.h"
+#include "glyph_sheet.h"
 
 namespace {
 
-using engine_test::page_job;
-using entry = std::pair<charcode, int>;
-using picture = std::vector<std::string>;
+using engine_test::entry;
+using engine_test::picture;
 
 using run_result = engine_test::family_result;
 run_result run(box b) { return engine_test::run_family(ocr0p9, b); }
 
+using engine_test::rows_around;
+
 // Line rows relative to the top (y0) and the bottom (y1) of the drawn box.
-struct rows_around {
-  int m1, m2, m3, m4;  // m1, m2 from y0; m3, m4 from y1
-  bool none = false;   // no text line: all four rows 0
-};
 // The top at m1, the bottom on the base line: high 1, low 0.
 constexpr rows_around TALL{0, 3, 0, 4};
 // The top well below m1 and m2, the bottom above the base line: neither
@@ -38,23 +34,18 @@ struct drawn_case {
   int mean_width;  // the job's mX
   charcode returned;
   std::vector<entry> candidates;
+  bool no_line = false;  // no text line: all four rows 0
 };
 
 // Draws the case (and an extra picture at row extra_y) and runs the family
 // on the box around the case's picture.
 void check(const drawn_case& t, const picture& extra = {}, int extra_y = 0) {
-  page_job page(60, 70);
-  page.job.mX = t.mean_width;
-  page.draw(X, Y, t.shape);
-  if (!extra.empty()) page.draw(X, extra_y, extra);
-  box b = page.box_around(X, Y, t.shape);
-  if (!t.rows.none) {
-    b.m1 = b.y0 + t.rows.m1;
-    b.m2 = b.y0 + t.rows.m2;
-    b.m3 = b.y1 + t.rows.m3;
-    b.m4 = b.y1 + t.rows.m4;
-  }
-  const run_result r = run(b);
+  const engine_test::placement at{X, Y, 60, 70};
+  engine_test::drawn_box d(t.shape, t.rows, at);
+  if (t.no_line) d.b.m1 = d.b.m2 = d.b.m3 = d.b.m4 = 0;
+  d.page.job.mX = t.mean_width;
+  d.page.draw(X, extra_y, extra);
+  const run_result r = run(d.b);
   EXPECT_EQ(r.returned, t.returned) << t.what;
   EXPECT_EQ(r.candidates, t.candidates) << t.what;
 }
@@ -150,7 +141,7 @@ TEST(Ocr0p9, FindsTheDotBelowTheBox) {
   check({"question mark", hook, {0, 3, 3, 7}, 20, '?', {{'?', 98}}}, dot, Y + 8);
   // Bar rows 0-9, dot rows 12-13: rows 10-11 blank, at or below half height.
   check({"exclamation mark", bar, {0, 3, 4, 8}, 20, NOT_RECOGNIZED, {{'!', 99}}}, bar_dot, Y + 12);
-  check({"exclamation mark, no line", bar, {0, 0, 0, 0, true}, 20, NOT_RECOGNIZED, {}}, bar_dot, Y + 12);
+  check({"exclamation mark, no line", bar, {}, 20, NOT_RECOGNIZED, {}, true}, bar_dot, Y + 12);
 }
 
 
@@ -381,25 +372,12 @@ TEST(Ocr0p9, EdgeCasesOfTheSigns) {
 
 namespace {
 
-// The g of a sheet's row a..m with that row's line rows, from each font's
-// box list: m1 the top of b, m2 the top of m, m3 its bottom (the base
-// line), m4 the bottom of g. The g starts at m2 and ends at m4: low 1,
-// high 0, so no factor of the line flags applies.
-run_result sheet_g(const std::string& font, int m1, int m2, int m3, int m4) {
-  page_job page(8, 8);
-  const std::string base = engine_test::fixture("glyphs-" + font);
-  EXPECT_TRUE(page.load_pbm(base + ".pbm")) << font;
-  std::ifstream in(base + ".box");
-  std::string line;
-  while (std::getline(in, line)) {
-    std::istringstream s(line);
-    char c = 0;
-    int x = 0, y = 0, w = 0, h = 0;
-    if (line.empty() || line[0] == '#' || !(s >> c >> x >> y >> w >> h) || c != 'g') continue;
-    return run(page.make_box(x, y, x + w - 1, y + h - 1, m1, m2, m3, m4));
-  }
-  ADD_FAILURE() << "no g in " << font;
-  return {NOT_RECOGNIZED, {}};
+// The g of a sheet's row a..m with that row's line rows with the ascenders
+// (m2 the top of m, m4 the bottom of g). The g starts at m2 and ends at m4:
+// low 1, high 0, so no factor of the line flags applies.
+run_result sheet_g(const std::string& font) {
+  engine_test::checked_sheet sheet(font);
+  return run(sheet.glyph('g', engine_test::ascender_rows_of(font).small));
 }
 
 // A single-storey g: the middle column crosses the bowl's top and bottom
@@ -408,19 +386,10 @@ run_result sheet_g(const std::string& font, int m1, int m2, int m3, int m4) {
 // comes back to the left third, the right side runs straight: g 100, which
 // ends the family.
 TEST(Ocr0p9, ReadsTheSingleStoreyG) {
-  struct g_case {
-    const char* font;
-    int m1, m2, m3, m4;
-  };
-  const g_case cases[] = {
-      {"dejavusans", 189, 197, 220, 229},
-      {"liberationsans", 191, 198, 220, 229},
-      {"liberationmono", 191, 198, 220, 229},
-  };
-  for (const auto& t : cases) {
-    const run_result r = sheet_g(t.font, t.m1, t.m2, t.m3, t.m4);
-    EXPECT_EQ(r.returned, 'g') << t.font;
-    EXPECT_EQ(r.candidates, (std::vector<entry>{{'g', 100}})) << t.font;
+  for (const char* font : {"dejavusans", "liberationsans", "liberationmono"}) {
+    const run_result r = sheet_g(font);
+    EXPECT_EQ(r.returned, 'g') << font;
+    EXPECT_EQ(r.candidates, (std::vector<entry>{{'g', 100}})) << font;
   }
 }
 
