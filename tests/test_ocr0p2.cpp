@@ -13,7 +13,7 @@ namespace {
 using engine_test::checked_sheet;
 using engine_test::entry;
 using engine_test::line_rows;
-using engine_test::page_job;
+using engine_test::picture;
 
 using run_result = engine_test::family_result;
 run_result run(box b) { return engine_test::run_family(ocr0p2, b); }
@@ -87,6 +87,10 @@ TEST(Ocr0p2, LineFlagsAndMarksLowerTheWeights) {
   }
 }
 
+// The drawn shapes stand at (5, 10) of a 40 x 60 page on this line.
+constexpr engine_test::placement AT{5, 10, 40, 60};
+constexpr line_rows LINE{10, 20, 30, 36};
+
 // A d whose row dy - dy/4 - 1 is not crossed twice (here the thick bottom
 // of its bowl) is kept with 96 up to 15 rows and rejected above. The height
 // that counts is the one in force: the D block shortens 16 rows to
@@ -98,7 +102,7 @@ TEST(Ocr0p2, LineFlagsAndMarksLowerTheWeights) {
 TEST(Ocr0p2, LowRowOfTheBowlAndTheShortenedHeight) {
   struct d_case {
     const char* what;
-    std::vector<std::string> art;  // drawn at (5, 10)
+    picture art;  // drawn at AT
     std::vector<entry> candidates;
   };
   const std::vector<d_case> cases = {
@@ -116,9 +120,7 @@ TEST(Ocr0p2, LowRowOfTheBowlAndTheShortenedHeight) {
        {{'d', 96}}},
   };
   for (const auto& t : cases) {
-    page_job page(40, 60);
-    page.draw(5, 10, t.art);
-    const run_result r = run(page.box_around(5, 10, t.art, 10, 20, 30, 36));
+    const run_result r = engine_test::run_drawn(ocr0p2, t.art, LINE, AT);
     EXPECT_EQ(r.returned, NOT_RECOGNIZED) << t.what;
     EXPECT_EQ(r.candidates, t.candidates) << t.what;
   }
@@ -131,12 +133,12 @@ TEST(Ocr0p2, LowRowOfTheBowlAndTheShortenedHeight) {
 TEST(Ocr0p2, SmallBoxesRunNoBlock) {
   struct size_case {
     const char* what;
-    std::vector<std::string> art;  // drawn at (5, 10)
+    picture art;  // drawn at AT
     std::vector<entry> candidates;
   };
   const std::vector<size_case> cases = {
       // dx > 2 fails for every block
-      {"two pixels wide", std::vector<std::string>(20, "##"), {}},
+      {"two pixels wide", picture(20, "##"), {}},
       // dy > 3 and dy > 4 fail
       {"three pixels high", {"##.", "#.#", "##."}, {}},
       // dx > 3 fails for the b; the other blocks reject it (no ink in the
@@ -145,9 +147,7 @@ TEST(Ocr0p2, SmallBoxesRunNoBlock) {
       {"four pixels high", {"##.", "#.#", "#.#", "##."}, {{'D', 100}}},
   };
   for (const auto& t : cases) {
-    page_job page(40, 60);
-    page.draw(5, 10, t.art);
-    const run_result r = run(page.box_around(5, 10, t.art, 10, 20, 30, 36));
+    const run_result r = engine_test::run_drawn(ocr0p2, t.art, LINE, AT);
     EXPECT_EQ(r.returned, NOT_RECOGNIZED) << t.what;
     EXPECT_EQ(r.candidates, t.candidates) << t.what;
   }
