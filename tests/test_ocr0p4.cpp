@@ -258,11 +258,26 @@ struct drawn_letter {
   int weight;
 };
 
+// A drawn T, 8 x 12 (rows 20..31): a bar over rows 0-1, the stem in
+// columns 3-4 and a foot on the bottom row. Worked through the T block: the
+// bar is ink from a quarter to seven eighths across; ink on the middle row
+// and in the top left; none in columns 0-1 of rows 6-10 nor in columns 5-7
+// of rows 6-8; the bar 8 wide, the stem 2 wide from column 2 on (3 on the
+// foot row); from the middle on row 3 the stem is at column 4 and ends
+// before column 5; one stroke on rows 11 and 8; not low. The foot from column 1 leaves
+// L(11) = 1 <= 8/8: x 99/100, so the T is only recorded; from column 2 it
+// is T 100, which ends the family. The stem (2) is narrower than the paper
+// left of it on row 6 (3), so no 95.
+const picture tee_foot_at_1 = {"########", "########", "...##...", "...##...", "...##...", "...##...",
+                               "...##...", "...##...", "...##...", "...##...", "...##...", ".####..."};
+const picture tee_foot_at_2 = {"########", "########", "...##...", "...##...", "...##...", "...##...",
+                               "...##...", "...##...", "...##...", "...##...", "...##...", "..###..."};
+
 // A drawn S, 7 x 10 (rows 20..29): three strokes down the middle column,
 // the middle one on row 4. It passes the s rules at 100; reaching the
 // capitals' half it is S, which wants ink right below the top stroke on the
 // right (the top terminal): without it x 90/100.
-TEST(Ocr0p4, DrawnSWeights) {
+TEST(Ocr0p4, DrawnSAndTWeights) {
   const picture ess = {".#####.", "#.....#", "#......", "#......", ".#####.",
                        "......#", "......#", "......#", "#.....#", ".#####."};
   picture no_terminal = ess;
@@ -271,6 +286,8 @@ TEST(Ocr0p4, DrawnSWeights) {
       {"small", ess, {14, 20, 29, 35}, 's', 100},
       {"capital", ess, {16, 24, 29, 35}, 'S', 100},
       {"capital without its top terminal", no_terminal, {16, 24, 29, 35}, 'S', 90},
+      {"T with a foot from the left edge's next column", tee_foot_at_1, {14, 20, 31, 35}, 'T', 99},
+      {"T with a foot from column 2", tee_foot_at_2, {14, 20, 31, 35}, 'T', 100},
   };
   for (const auto& t : cases) {
     page_job page(40, 50);

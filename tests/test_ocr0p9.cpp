@@ -393,4 +393,25 @@ TEST(Ocr0p9, ReadsTheSingleStoreyG) {
   }
 }
 
+// The same g of DejaVu Sans (rows 197..229) on other lines: a top that
+// reaches the capital band (2*197 <= m1 + m2) costs 96/100, a bottom short
+// of the middle of the descender band (2*229 < m3 + m4) 96/100 more. A g
+// below 100 does not end the family, so only its own weight is looked at.
+TEST(Ocr0p9, GWeightFollowsTheLineFlags) {
+  struct flag_case {
+    const char* what;
+    engine_test::line_rows rows;
+    int weight;
+  };
+  const std::vector<flag_case> cases = {
+      {"on its line: low, not high", {189, 197, 220, 229}, 100},
+      {"high and low", {189, 205, 220, 229}, 96},   // 394 <= 394
+      {"neither", {189, 197, 229, 240}, 96},        // 458 < 469, 394 > 386
+      {"high, not low", {189, 205, 229, 240}, 92},  // 100 x 96/100 x 96/100
+  };
+  engine_test::checked_sheet sheet("dejavusans");
+  for (const auto& t : cases)
+    EXPECT_EQ(engine_test::weight_of(run(sheet.glyph('g', t.rows)), 'g'), t.weight) << t.what;
+}
+
 }  // namespace
