@@ -281,6 +281,37 @@ TEST(Ocr0p9, ReadsDrawnBracketsAndSigns) {
   for (const auto& t : cases) check(t);
 }
 
+// The curly bracket with an arm that ends one pixel further from the point:
+// the end row holds only the outer column (5 of 6 paper from the point's
+// side, more than 6*3/4 = 4), the row before it the column next to that,
+// so columns 3-5 are still crossed twice and column 4 stays clear of the
+// middle rows. Each such end costs 1 per cent of 99: 98, and 97 for both.
+// The '}' is the mirror image and reads the same.
+TEST(Ocr0p9, CurlyBracketArmsEndingFarFromThePoint) {
+  picture low_end = open_curly;
+  low_end[14] = "....#.";
+  low_end[15] = ".....#";
+  picture both_ends = low_end;
+  both_ends[0] = ".....#";
+  both_ends[1] = "....#.";
+  struct arm_case {
+    const char* what;
+    picture shape;
+    int weight;  // of '{', and of '}' for the mirror image
+  };
+  const std::vector<arm_case> cases = {
+      {"arms ending 4 in", open_curly, 99},
+      {"lower arm ending 5 in", low_end, 98},
+      {"both arms ending 5 in", both_ends, 97},
+  };
+  const engine_test::placement at{X, Y, 60, 70};
+  for (const auto& t : cases) {
+    EXPECT_EQ(engine_test::weight_of(engine_test::run_drawn(ocr0p9, t.shape, TALL, at), '{'), t.weight) << t.what;
+    EXPECT_EQ(engine_test::weight_of(engine_test::run_drawn(ocr0p9, mirrored(t.shape), TALL, at), '}'), t.weight)
+        << t.what;
+  }
+}
+
 // Near misses: each shape differs from a sign above in the one feature its
 // rule guards, and no rule of the family takes it.
 // - The round bracket on a line whose h (from m2 to half way down the
