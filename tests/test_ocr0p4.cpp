@@ -273,6 +273,12 @@ const picture tee_foot_at_1 = {"########", "########", "...##...", "...##...", "
 const picture tee_foot_at_2 = {"########", "########", "...##...", "...##...", "...##...", "...##...",
                                "...##...", "...##...", "...##...", "...##...", "...##...", "..###..."};
 
+// The narrowest T the family tries, 3 x 8 (rows 20..27): the bar on row 0,
+// the stem in column 1. Every test of the block holds (the quarter and
+// eighth columns are column 0, the bar 3 wide, the stem 1), and the stem is
+// as wide as the paper left of it on row 4: x 95/100.
+const picture narrow_tee = {"###", ".#.", ".#.", ".#.", ".#.", ".#.", ".#.", ".#."};
+
 // A drawn S, 7 x 10 (rows 20..29): three strokes down the middle column,
 // the middle one on row 4. It passes the s rules at 100; reaching the
 // capitals' half it is S, which wants ink right below the top stroke on the
@@ -288,6 +294,7 @@ TEST(Ocr0p4, DrawnSAndTWeights) {
       {"capital without its top terminal", no_terminal, {16, 24, 29, 35}, 'S', 90},
       {"T with a foot from the left edge's next column", tee_foot_at_1, {14, 20, 31, 35}, 'T', 99},
       {"T with a foot from column 2", tee_foot_at_2, {14, 20, 31, 35}, 'T', 100},
+      {"T three pixels wide", narrow_tee, {14, 20, 27, 31}, 'T', 95},
   };
   for (const auto& t : cases) {
     page_job page(40, 50);
