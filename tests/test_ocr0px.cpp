@@ -404,6 +404,13 @@ TEST(Ocr0px, LigatureAndAeWeights) {
   picture ff_no_hook = ligature_ff;
   ff_no_hook[0] = "..###..###..";
   ff_no_hook[1] = ".##...##....";
+  // A speck between the stems on row 3 (dy*3/16) or on row 13 (dy*3/4 + 1):
+  // that row crosses three strokes, row 4 (dy/4) or row 12 (dy*3/4) still
+  // two, which is enough; nothing else the ff rule looks at changes.
+  picture ff_speck_high = ligature_ff;
+  ff_speck_high[3] = ".##.#.##....";
+  picture ff_speck_low = ligature_ff;
+  ff_speck_low[13] = ".##.#.##....";
   picture ae_open_eye = small_ae;
   ae_open_eye[0][11] = '.';
   picture ae_short_bar = capital_ae;
@@ -417,6 +424,8 @@ TEST(Ocr0px, LigatureAndAeWeights) {
   const std::vector<letter_case> cases = {
       {"ff", ligature_ff, 0xFB00, true},
       {"ff without the hook", ff_no_hook, 0xFB00, false},
+      {"ff with a speck on row 3", ff_speck_high, 0xFB00, true},
+      {"ff with a speck on row 13", ff_speck_low, 0xFB00, true},
       {"ae", small_ae, 0xE6, true},
       {"ae with an open eye", ae_open_eye, 0xE6, false},
       {"AE", capital_ae, 0xC6, true},
