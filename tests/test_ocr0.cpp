@@ -62,6 +62,10 @@ TEST(Ocr0, PunctuationRulesAndTheirWeights) {
       // not a stop; ',' 100*99/100
       {"comma", {".##", "###", "###", ".##", ".#.", "#.."}, 26, 0, ',', {{',', 99}}, true},
       {"apostrophe", {"##", "##", "##", "##", "##", "##"}, 10, 0, '\'', {{'\'', 100}}, false},
+      // a top row crossed twice: 100*96/100, too weak to end the chain
+      {"apostrophe with a split top", {"#.#", "###", "###", ".#.", ".#.", ".#."}, 10, 0, '\'', {{'\'', 96}}, true},
+      // its middle row (12) crossed twice: 100*98/100
+      {"apostrophe split in the middle", {"###", "###", "#.#", ".#.", ".#.", ".#."}, 10, 0, '\'', {{'\'', 98}}, true},
       {"double quote", {"##..##", "##..##", "##..##", "##..##", "##..##", "##..##"}, 10, 0, '"', {{'"', 100}},
        false},
       // '~' 99; the quotes rule first gives '"' 96 (two crossings at the
