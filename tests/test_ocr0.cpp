@@ -86,6 +86,41 @@ TEST(Ocr0, PunctuationRulesAndTheirWeights) {
   }
 }
 
+// A caret of two one-pixel strokes, `height` rows high and 2*height - 1
+// wide: the apex alone on row 0, the ends in the outer columns of the last.
+picture caret(int height) {
+  picture rows;
+  for (int i = 0; i < height; i++) {
+    std::string row(2 * height - 1, '.');
+    row[height - 1 - i] = row[height - 1 + i] = '#';
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+// The circumflex rule takes a mark less than half as high as the line
+// (2*dy < m4 - m1 = 26). Drawn at (5, 10), a 12-row caret passes its other
+// tests (top at 10: 20 < m1 + m2; bottom at 21: 63 < m3 + 2*m2; the top
+// row one stroke starting 11 in, the bottom row two at the edges): '^' 99.
+// At 13 rows it is exactly half as high and left alone.
+TEST(Ocr0, CircumflexOnlyForAMarkUnderHalfTheLine) {
+  struct caret_case {
+    int height;
+    int weight;  // of '^', -1 when not recorded
+  };
+  const std::vector<caret_case> cases = {{12, 99}, {13, -1}};
+  for (const auto& t : cases) {
+    const picture mark = caret(t.height);
+    page_job page(40, 50);
+    page.draw(5, 10, mark);
+    box b = page.box_around(5, 10, mark, M1, M2, M3, M4);
+    shape_copy shape(b);
+    chain_fakes fakes;
+    ocr0(&b, &shape.p, engine_test::CS);
+    EXPECT_EQ(engine_test::weight_of(b, '^'), t.weight) << t.height;
+  }
+}
+
 struct real_case {
   const char* file;
   int x0, y0, x1, y1;
