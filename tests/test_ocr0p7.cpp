@@ -150,6 +150,32 @@ TEST(Ocr0p7, LetterLMiddleRowTestSparesSmallBoxes) {
   }
 }
 
+// An L 16 x 12: the stem in columns 0-1, a foot over rows 9-11 whose last
+// row starts `indent` columns in. Worked through the L block: the middle
+// row has 14 paper on the right; the foot is 16 long (>= 12); gap 0 and
+// stem 2 on row 6 (<= 8); no top bar; rows 0-8 start at the left edge with
+// a run of 2; rows 5, 4 and 1 cross one stroke; high, not low. The bottom
+// row starts `indent` further in than row 9: a corner rounded by more than
+// 16/16 + 1 = 2 costs 96/100.
+TEST(Ocr0p7, WideLWithARoundedFootCorner) {
+  struct corner_case {
+    int indent;
+    int weight;
+  };
+  const std::vector<corner_case> cases = {{2, 100}, {3, 96}};
+  for (const auto& t : cases) {
+    picture ell(9, "##..............");
+    ell.push_back(std::string(16, '#'));
+    ell.push_back(std::string(16, '#'));
+    ell.push_back(std::string(t.indent, '.') + std::string(16 - t.indent, '#'));
+    page_job page(40, 40);
+    page.draw(10, 10, ell);
+    box b = page.box_around(10, 10, ell, 10, 13, 21, 24);
+    run_on(ocr0p7, b);
+    EXPECT_EQ(weight_of(b, 'L'), t.weight) << t.indent;
+  }
+}
+
 // The picture with column c drawn twice (one column wider).
 picture widened(const picture& rows, std::size_t c) {
   picture wide;
