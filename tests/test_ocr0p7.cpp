@@ -151,28 +151,53 @@ TEST(Ocr0p7, LetterLMiddleRowTestSparesSmallBoxes) {
 }
 
 // An L 16 x 12: the stem in columns 0-1, a foot over rows 9-11 whose last
-// row starts `indent` columns in. Worked through the L block: the middle
-// row has 14 paper on the right; the foot is 16 long (>= 12); gap 0 and
-// stem 2 on row 6 (<= 8); no top bar; rows 0-8 start at the left edge with
-// a run of 2; rows 5, 4 and 1 cross one stroke; high, not low. The bottom
-// row starts `indent` further in than row 9: a corner rounded by more than
-// 16/16 + 1 = 2 costs 96/100.
+// row starts `indent` columns in.
+picture wide_ell(int indent) {
+  picture ell(9, "##..............");
+  ell.push_back(std::string(16, '#'));
+  ell.push_back(std::string(16, '#'));
+  ell.push_back(std::string(indent, '.') + std::string(16 - indent, '#'));
+  return ell;
+}
+
+// The L weight of the picture drawn at (10, 10), high and not low (rows 10,
+// 13, 21, 24 for a box in rows 10..21); -1 when no L is recorded.
+int wide_ell_weight(const picture& ell) {
+  page_job page(40, 40);
+  page.draw(10, 10, ell);
+  box b = page.box_around(10, 10, ell, 10, 13, 21, 24);
+  run_on(ocr0p7, b);
+  return weight_of(b, 'L');
+}
+
+// Worked through the L block: the middle row has 14 paper on the right;
+// the foot is 16 long (>= 12); gap 0 and stem 2 on row 6 (<= 8); no top
+// bar; rows 0-8 start at the left edge with a run of 2; rows 5, 4 and 1
+// cross one stroke; high, not low. The bottom row starting `indent`
+// further in than row 9: a corner rounded by more than 16/16 + 1 = 2 costs
+// 96/100.
 TEST(Ocr0p7, WideLWithARoundedFootCorner) {
   struct corner_case {
     int indent;
     int weight;
   };
   const std::vector<corner_case> cases = {{2, 100}, {3, 96}};
+  for (const auto& t : cases) EXPECT_EQ(wide_ell_weight(wide_ell(t.indent)), t.weight) << t.indent;
+}
+
+// Row dy - dy/2 - 1 = 5 must cross one stroke from the left edge to column
+// dx - dx/8 - 1 = 13: a speck on that row at column 13 rules the L out, one
+// at column 14 is past the range (nothing else of the block reads it).
+TEST(Ocr0p7, WideLMiddleRowCrossesOneStroke) {
+  struct speck_case {
+    int column;
+    int weight;  // -1: no L
+  };
+  const std::vector<speck_case> cases = {{13, -1}, {14, 100}};
   for (const auto& t : cases) {
-    picture ell(9, "##..............");
-    ell.push_back(std::string(16, '#'));
-    ell.push_back(std::string(16, '#'));
-    ell.push_back(std::string(t.indent, '.') + std::string(16 - t.indent, '#'));
-    page_job page(40, 40);
-    page.draw(10, 10, ell);
-    box b = page.box_around(10, 10, ell, 10, 13, 21, 24);
-    run_on(ocr0p7, b);
-    EXPECT_EQ(weight_of(b, 'L'), t.weight) << t.indent;
+    picture ell = wide_ell(2);
+    ell[5][t.column] = '#';
+    EXPECT_EQ(wide_ell_weight(ell), t.weight) << t.column;
   }
 }
 
