@@ -125,6 +125,30 @@ TEST(Ocr0p9, ReadsDrawnSigns) {
   for (const auto& t : cases) check(t);
 }
 
+// The question mark's gap starts no higher than half way down: 2*g >=
+// y0 + y1 for its first blank row g. An 11-row mark (y0 + y1 = 2*y0 + 10)
+// of the hook's rows 0-4, blank rows and a dot on rows 8-10: with row 5 the
+// first blank one it passes (the line from the top left corner to row 5
+// meets the hook twice as in the 10-row mark, no hole, under the gap the
+// dot leaves the right eighth empty): '?' 98. Without the hook's last row
+// the gap starts at row 4 and the mark is no '?'.
+TEST(Ocr0p9, QuestionMarkGapFromHalfHeight) {
+  const picture hook(question.begin(), question.begin() + 5);
+  const picture dot = {"...##..", "...##..", "...##.."};
+  struct gap_case {
+    int first_blank;  // row of the picture
+    int weight;       // of '?', -1 when not recorded
+  };
+  const std::vector<gap_case> cases = {{5, 98}, {4, -1}};
+  for (const auto& t : cases) {
+    picture mark(hook.begin(), hook.begin() + t.first_blank);
+    while (mark.size() < 8) mark.push_back(".......");
+    mark.insert(mark.end(), dot.begin(), dot.end());
+    const run_result r = engine_test::run_drawn(ocr0p9, mark, TALL, engine_test::placement{X, Y, 60, 70});
+    EXPECT_EQ(engine_test::weight_of(r, '?'), t.weight) << t.first_blank;
+  }
+}
+
 // The dot of ? and ! as a box of its own below the hook or the bar: the
 // box ends with the hook (rows 0-6) or the bar (rows 0-9), and the dot is
 // looked for between the box and m4, here 4 rows under the dot. With no
