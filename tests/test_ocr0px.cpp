@@ -404,13 +404,16 @@ TEST(Ocr0px, LigatureAndAeWeights) {
   picture ff_no_hook = ligature_ff;
   ff_no_hook[0] = "..###..###..";
   ff_no_hook[1] = ".##...##....";
-  // A speck between the stems on row 3 (dy*3/16) or on row 13 (dy*3/4 + 1):
-  // that row crosses three strokes, row 4 (dy/4) or row 12 (dy*3/4) still
-  // two, which is enough; nothing else the ff rule looks at changes.
-  picture ff_speck_high = ligature_ff;
-  ff_speck_high[3] = ".##.#.##....";
-  picture ff_speck_low = ligature_ff;
-  ff_speck_low[13] = ".##.#.##....";
+  // A speck between the stems on one of the rows the rule asks to cross the
+  // two stems (either row 4 (dy/4) or row 3 (dy*3/16), and either row 12
+  // (dy*3/4) or row 13): that row crosses three strokes, the other of its
+  // pair still two, which is enough; nothing else the ff rule looks at
+  // changes.
+  auto ff_speck = [](int row) {
+    picture p = ligature_ff;
+    p[row] = ".##.#.##....";
+    return p;
+  };
   picture ae_open_eye = small_ae;
   ae_open_eye[0][11] = '.';
   picture ae_short_bar = capital_ae;
@@ -424,8 +427,10 @@ TEST(Ocr0px, LigatureAndAeWeights) {
   const std::vector<letter_case> cases = {
       {"ff", ligature_ff, 0xFB00, true},
       {"ff without the hook", ff_no_hook, 0xFB00, false},
-      {"ff with a speck on row 3", ff_speck_high, 0xFB00, true},
-      {"ff with a speck on row 13", ff_speck_low, 0xFB00, true},
+      {"ff with a speck on row 3", ff_speck(3), 0xFB00, true},
+      {"ff with a speck on row 4", ff_speck(4), 0xFB00, true},
+      {"ff with a speck on row 12", ff_speck(12), 0xFB00, true},
+      {"ff with a speck on row 13", ff_speck(13), 0xFB00, true},
       {"ae", small_ae, 0xE6, true},
       {"ae with an open eye", ae_open_eye, 0xE6, false},
       {"AE", capital_ae, 0xC6, true},
