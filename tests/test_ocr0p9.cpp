@@ -305,6 +305,26 @@ TEST(Ocr0p9, ReadsDrawnBracketsAndSigns) {
   for (const auto& t : cases) check(t);
 }
 
+// The DejaVu Sans g (21 x 33 at 367, 197) with a speck inside its bowl,
+// six columns in: on row dy/4 = 8 it makes that row cross three strokes,
+// and the g is kept with 90; on row 7, which no test of the rule reads, it
+// changes nothing (the middle column still crosses three strokes, the bowl
+// is still the one hole above the opening, the right side is seen from the
+// right edge).
+TEST(Ocr0p9, GWithAThirdStrokeOnItsQuarterRow) {
+  struct speck_case {
+    int row;  // of the glyph
+    int weight;
+  };
+  const std::vector<speck_case> cases = {{8, 90}, {7, 100}};
+  for (const auto& t : cases) {
+    engine_test::checked_sheet sheet("dejavusans");
+    const box g = sheet.glyph('g', engine_test::ascender_rows_of("dejavusans").small);
+    sheet.page.at(g.x0 + 6, g.y0 + t.row) = engine_test::INK;
+    EXPECT_EQ(engine_test::weight_of(run(g), 'g'), t.weight) << t.row;
+  }
+}
+
 // The curly bracket with an arm that ends one pixel further from the point:
 // the end row holds only the outer column (5 of 6 paper from the point's
 // side, more than 6*3/4 = 4), the row before it the column next to that,
