@@ -268,30 +268,32 @@ TEST(Ocr0p7, QWithoutAHoleByWidth) {
 }
 
 // The q block turns away a descender that hooks back left: row dy - dy/4 - 1
-// = 11 with more than 5*15/8 = 9 paper on the left and ink in column 3
-// below it. The open q with row 11 inked from column 9 and its bottom row
-// from column 3 has exactly 9 there: still a q, and everything else of the
-// block reads as for the open q (the widest left gap 12 first on row 9,
+// = 11 with more than 5*15/8 = 9 paper on the left and ink in column 3 on
+// it or below it. The open q with row 11 inked from column 9 and its bottom
+// row from column 3 has exactly 9 there: still a q, and everything else of
+// the block reads as for the open q (the widest left gap 12 first on row 9,
 // nothing in columns 0-3 of rows 12-14, no hole): 96. With row 11 inked
-// from column 10 (paper 10) the hook rules it out.
+// from column 10 (paper 10) the hook rules it out. Ink in column 3 on row
+// 10 alone, above the rows looked at, leaves the open q at 96.
 TEST(Ocr0p7, QWithADescenderHookingLeft) {
   struct hook_case {
-    const char* row_11;
-    int weight;  // of 'q', -1 when not recorded
+    const char* what;
+    std::vector<std::pair<int, const char*>> rows;  // rows replaced in the open q
+    int weight;                                     // of 'q', -1 when not recorded
   };
   const std::vector<hook_case> cases = {
-      {".........######", 96},
-      {"..........#####", -1},
+      {"paper 9 on row 11", {{11, ".........######"}, {15, "...############"}}, 96},
+      {"paper 10 on row 11", {{11, "..........#####"}, {15, "...############"}}, -1},
+      {"ink in column 3 on row 10", {{10, "...#........###"}}, 96},
   };
   for (const auto& t : cases) {
     picture q = open_q;
-    q[11] = t.row_11;
-    q[15] = "...############";
+    for (const auto& [row, ink] : t.rows) q[row] = ink;
     page_job page(40, 50);
     page.draw(10, 20, q);
     box b = page.box_around(10, 20, q, 14, 20, 28, 35);
     run_on(ocr0p7, b);
-    EXPECT_EQ(weight_of(b, 'q'), t.weight) << t.row_11;
+    EXPECT_EQ(weight_of(b, 'q'), t.weight) << t.what;
   }
 }
 
