@@ -233,6 +233,11 @@ TEST(Ocr0n, OneRuleUnderEightRows) {
   const picture footed_one = {
       ".###.", "####.", "..#..", "..#..", "..#..", "..#.#", "#####",
   };
+  // its foot row (dy - dy/16 - 1 = 6) one pixel shorter at each end: the
+  // ink run up to its right end is 3 < dx - 1, and the footed one is
+  // rejected at once
+  picture short_foot = footed_one;
+  short_foot[6] = ".###.";
   struct one_case {
     const char* what;
     picture rows;
@@ -242,6 +247,7 @@ TEST(Ocr0n, OneRuleUnderEightRows) {
       {"plain, 8 rows", plain_one, 100},
       {"plain, 7 rows", plain_short, -1},
       {"footed, 7 rows", footed_one, 100},
+      {"footed, foot 3 of 5 wide", short_foot, -1},
   };
   for (const auto& t : cases) EXPECT_EQ(weight_of(run_digit(t.rows, HIGH), '1'), t.weight) << t.what;
 }
