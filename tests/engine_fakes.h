@@ -11,6 +11,7 @@
 #include "core/job.h"
 #include "engine/candidates.h"
 #include "engine/ocr0.h"
+#include "engine_page.h"
 
 namespace engine_test {
 
@@ -83,6 +84,18 @@ struct chain_fakes {
     if (s.hook) return s.hook(b, shape, cs);
     if (s.record) setac(b, s.record, s.weight);
     return s.result;
+  }
+};
+
+// A solid 8x14 block at (10, 10) on a 40x40 page without text lines: it
+// passes every punctuation rule without a candidate and no accent search
+// takes it, so only the fakes decide.
+struct block_box {
+  page_job page{40, 40};
+  box b;
+  block_box() {
+    page.fill(10, 10, 17, 23);
+    b = page.make_box(10, 10, 17, 23);
   }
 };
 

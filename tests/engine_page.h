@@ -2,7 +2,7 @@
 // of a given size, ink drawn from ASCII pictures ('#' black, '+' dark grey
 // 96, ':' light grey 200, anything else paper), boxes with line rows on that
 // page, raw PBM fixture files read into a page, a box's candidates, and a
-// rule family run on a box.
+// rule family run on a box or on a drawn picture.
 #pragma once
 
 #include <cstdio>
@@ -21,6 +21,34 @@ namespace engine_test {
 constexpr unsigned char INK = 0;
 constexpr unsigned char PAPER = 255;
 constexpr int CS = 160;
+
+// A drawn shape, one string a row.
+using picture = std::vector<std::string>;
+
+// A candidate: (code, weight).
+using entry = std::pair<charcode, int>;
+
+// The four line rows of a box: capital top, small-letter top, base line,
+// descender line, in page rows.
+struct line_rows {
+  int m1, m2, m3, m4;
+};
+
+// Line rows given relative to a box: m1 and m2 from its top row y0, m3 and
+// m4 from its bottom row y1.
+struct rows_around {
+  int m1, m2, m3, m4;
+  line_rows on(int y0, int y1) const { return {y0 + m1, y0 + m2, y1 + m3, y1 + m4}; }
+};
+
+// Rows `head`, then `body` until the picture is `height` rows high, then
+// `foot`.
+inline picture stroke_picture(const picture& head, const std::string& body, int height, const picture& foot = {}) {
+  picture rows = head;
+  while (static_cast<int>(rows.size() + foot.size()) < height) rows.push_back(body);
+  rows.insert(rows.end(), foot.begin(), foot.end());
+  return rows;
+}
 
 struct page_job {
   job_record job;
@@ -97,10 +125,15 @@ struct page_job {
   }
 
   // A box around the picture drawn at (x, y).
-  box box_around(int x, int y, const std::vector<std::string>& rows, int m1 = 0, int m2 = 0, int m3 = 0,
-                 int m4 = 0) {
+  box box_around(int x, int y, const picture& rows, int m1 = 0, int m2 = 0, int m3 = 0, int m4 = 0) {
     const int w = rows.empty() ? 0 : static_cast<int>(rows[0].size());
     return make_box(x, y, x + w - 1, y + static_cast<int>(rows.size()) - 1, m1, m2, m3, m4);
+  }
+  box box_around(int x, int y, const picture& rows, const line_rows& r) {
+    return box_around(x, y, rows, r.m1, r.m2, r.m3, r.m4);
+  }
+  box box_around(int x, int y, const picture& rows, const rows_around& r) {
+    return box_around(x, y, rows, r.on(y, y + static_cast<int>(rows.size()) - 1));
   }
 
   // Reads a raw PBM (P4) file of the fixtures into the page: 0 ink, 255
@@ -155,9 +188,9 @@ struct shape_copy {
   shape_copy& operator=(const shape_copy&) = delete;
 };
 
-// The box's candidate list as (code, weight) pairs, in list order.
-inline std::vector<std::pair<charcode, int>> list_of(const box& b) {
-  std::vector<std::pair<charcode, int>> v;
+// The box's candidate list, in list order.
+inline std::vector<entry> list_of(const box& b) {
+  std::vector<entry> v;
   for (int i = 0; i < b.cand_count; i++) v.emplace_back(b.cand_code[i], b.cand_weight[i]);
   return v;
 }
@@ -165,7 +198,7 @@ inline std::vector<std::pair<charcode, int>> list_of(const box& b) {
 // What a rule family returned for a box and the candidates it recorded.
 struct family_result {
   charcode returned;
-  std::vector<std::pair<charcode, int>> candidates;
+  std::vector<entry> candidates;
 };
 
 using family_fn = charcode (*)(box*, pixmap*, int);
@@ -183,12 +216,42 @@ inline family_result run_family(family_fn family, box b) {
   return {r, list_of(b)};
 }
 
-// The weight the run recorded for code, or -1 when it recorded none (a
-// weight of 0 is a recorded candidate).
-inline int weight_of(const family_result& r, charcode code) {
-  for (const auto& [c, w] : r.candidates)
+// The weight recorded for code, or -1 when none is (a weight of 0 is a
+// recorded candidate).
+inline int weight_of(const std::vector<entry>& candidates, charcode code) {
+  for (const auto& [c, w] : candidates)
     if (c == code) return w;
   return -1;
+}
+inline int weight_of(const family_result& r, charcode code) { return weight_of(r.candidates, code); }
+inline int weight_of(const box& b, charcode code) { return weight_of(list_of(b), code); }
+
+// Where a drawn picture stands: its top left corner (x, y) on a white page
+// of page_width x page_height.
+struct placement {
+  int x, y, page_width, page_height;
+};
+
+// A page with the picture drawn at its place and the box around it.
+struct drawn_box {
+  page_job page;
+  box b;
+  template <class Rows>
+  drawn_box(const picture& pic, const Rows& rows, const placement& at)
+      : page(at.page_width, at.page_height), b{} {
+    page.draw(at.x, at.y, pic);
+    b = page.box_around(at.x, at.y, pic, rows);
+  }
+};
+
+// Runs the family on the box around the picture drawn at its place, with
+// these line rows (line_rows or rows_around) and marks found above it.
+template <class Rows>
+family_result run_drawn(family_fn family, const picture& pic, const Rows& rows, const placement& at,
+                        int dots = 0) {
+  drawn_box d(pic, rows, at);
+  d.b.dots = dots;
+  return run_family(family, d.b);
 }
 
 inline std::string fixture(const std::string& name) { return std::string(TARVIK_TEST_DATA) + "/fixtures/" + name; }

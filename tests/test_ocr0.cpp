@@ -12,12 +12,13 @@
 namespace {
 
 using engine_test::all_families;
+using engine_test::block_box;
 using engine_test::chain_fakes;
+using engine_test::entry;
 using engine_test::list_of;
 using engine_test::page_job;
+using engine_test::picture;
 using engine_test::shape_copy;
-using entry = std::pair<charcode, int>;
-using picture = std::vector<std::string>;
 
 // Line rows of the drawn cases: capitals from 10, small letters from 20,
 // base line 30, descenders to 36 (small letters 10 pixels high).
@@ -61,6 +62,10 @@ TEST(Ocr0, PunctuationRulesAndTheirWeights) {
       // not a stop; ',' 100*99/100
       {"comma", {".##", "###", "###", ".##", ".#.", "#.."}, 26, 0, ',', {{',', 99}}, true},
       {"apostrophe", {"##", "##", "##", "##", "##", "##"}, 10, 0, '\'', {{'\'', 100}}, false},
+      // a top row crossed twice: 100*96/100, too weak to end the chain
+      {"apostrophe with a split top", {"#.#", "###", "###", ".#.", ".#.", ".#."}, 10, 0, '\'', {{'\'', 96}}, true},
+      // its middle row (12) crossed twice: 100*98/100
+      {"apostrophe split in the middle", {"###", "###", "#.#", ".#.", ".#.", ".#."}, 10, 0, '\'', {{'\'', 98}}, true},
       {"double quote", {"##..##", "##..##", "##..##", "##..##", "##..##", "##..##"}, 10, 0, '"', {{'"', 100}},
        false},
       // '~' 99; the quotes rule first gives '"' 96 (two crossings at the
@@ -78,6 +83,41 @@ TEST(Ocr0, PunctuationRulesAndTheirWeights) {
     EXPECT_EQ(ocr0(&b, &shape.p, engine_test::CS), t.result) << t.what;
     EXPECT_EQ(list_of(b), t.candidates) << t.what;
     EXPECT_EQ(fakes.names(), t.families_run ? all_families() : std::vector<std::string>{}) << t.what;
+  }
+}
+
+// A caret of two one-pixel strokes, `height` rows high and 2*height - 1
+// wide: the apex alone on row 0, the ends in the outer columns of the last.
+picture caret(int height) {
+  picture rows;
+  for (int i = 0; i < height; i++) {
+    std::string row(2 * height - 1, '.');
+    row[height - 1 - i] = row[height - 1 + i] = '#';
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+// The circumflex rule takes a mark less than half as high as the line
+// (2*dy < m4 - m1 = 26). Drawn at (5, 10), a 12-row caret passes its other
+// tests (top at 10: 20 < m1 + m2; bottom at 21: 63 < m3 + 2*m2; the top
+// row one stroke starting 11 in, the bottom row two at the edges): '^' 99.
+// At 13 rows it is exactly half as high and left alone.
+TEST(Ocr0, CircumflexOnlyForAMarkUnderHalfTheLine) {
+  struct caret_case {
+    int height;
+    int weight;  // of '^', -1 when not recorded
+  };
+  const std::vector<caret_case> cases = {{12, 99}, {13, -1}};
+  for (const auto& t : cases) {
+    const picture mark = caret(t.height);
+    page_job page(40, 50);
+    page.draw(5, 10, mark);
+    box b = page.box_around(5, 10, mark, M1, M2, M3, M4);
+    shape_copy shape(b);
+    chain_fakes fakes;
+    ocr0(&b, &shape.p, engine_test::CS);
+    EXPECT_EQ(engine_test::weight_of(b, '^'), t.weight) << t.height;
   }
 }
 
@@ -116,17 +156,6 @@ TEST(Ocr0, PunctuationOfRealLines) {
   }
 }
 
-// A solid 8x14 block on a page without text lines passes every punctuation
-// rule without a candidate, so only the fakes decide.
-struct chain_box {
-  page_job page{40, 40};
-  box b;
-  chain_box() {
-    page.fill(10, 10, 17, 23);
-    b = page.make_box(10, 10, 17, 23);
-  }
-};
-
 struct chain_case {
   const char* what;
   std::vector<std::pair<int, engine_test::fake_script>> scripts;  // slot, script
@@ -159,7 +188,7 @@ TEST(Ocr0, ChainOrderAndStopRule) {
        all_families()},
   };
   for (const auto& t : cases) {
-    chain_box c;
+    block_box c;
     shape_copy shape(c.b);
     chain_fakes fakes;
     for (const auto& [slot, script] : t.scripts) fakes.scripts[slot] = script;
@@ -171,7 +200,7 @@ TEST(Ocr0, ChainOrderAndStopRule) {
 }
 
 TEST(Ocr0, FamiliesGetTheBoxShapeAndThreshold) {
-  chain_box c;
+  block_box c;
   shape_copy shape(c.b);
   chain_fakes fakes;
   ocr0(&c.b, &shape.p, 123);
@@ -184,7 +213,7 @@ TEST(Ocr0, FamiliesGetTheBoxShapeAndThreshold) {
 }
 
 TEST(Ocr0, ResultWithoutCandidateIsReported) {
-  chain_box c;
+  block_box c;
   c.page.job.char_filter = "abc";  // refuses the 'x' the last family records
   shape_copy shape(c.b);
   chain_fakes fakes;
@@ -196,7 +225,7 @@ TEST(Ocr0, ResultWithoutCandidateIsReported) {
 }
 
 TEST(Ocr0, DigitsOnlyRunsTheDigitFamilyAlone) {
-  chain_box c;
+  block_box c;
   c.page.job.only_numbers = 1;
   shape_copy shape(c.b);
   chain_fakes fakes;

@@ -15,41 +15,34 @@
 
 namespace {
 
+using engine_test::entry;
 using engine_test::fixture;
+using engine_test::glyph_sheet;
+using engine_test::line_rows;
 using engine_test::list_of;
 using engine_test::page_job;
+using engine_test::picture;
+using engine_test::rows_around;
 using engine_test::shape_copy;
 using engine_test::weight_of;
-using entry = std::pair<charcode, int>;
 
-using engine_test::ink_box;
-
-// The ink box of one glyph from a sheet's box list.
-ink_box glyph_in(const std::string& font, char glyph) {
-  const auto boxes = engine_test::read_box_list(font);
-  const auto found = boxes.find(glyph);
-  return found == boxes.end() ? ink_box{0, 0, 0, 0} : found->second;
-}
-
-// Line rows of the digit row of a glyph sheet (cell row 0, rows 0..55):
-// m1 and m3 are the top and bottom rows of H (cell row 1, minus 56), m2 the
-// top row of x and m4 the bottom row of p (cell row 4, minus 224), read
-// from each sheet's box list.
+// What each sheet's digit row reads as, with the line rows of that row
+// (glyph_sheet::line_of: m3 the bottom of 1, m1 a cap height above it, m2
+// an x-height, m4 as far below it as p reaches below x).
 struct sheet_font {
   const char* font;
-  int m1, m2, m3, m4;
   const char* reads;  // per digit 0..9: the digit, or '_' when not read
 };
 
 const std::vector<sheet_font> sheet_fonts = {
-    {"dejavusans", 22, 30, 52, 61, "0123456789"},
-    {"dejavuserif", 22, 31, 52, 61, "0123456789"},
-    {"freeserif", 25, 34, 52, 61, "0123456789"},
+    {"dejavusans", "0123456789"},
+    {"dejavuserif", "0123456789"},
+    {"freeserif", "0123456789"},
     // Its zero carries a dot: one hole round it (the inner-stroke zero needs
     // two) and ink in the middle column (the open zero needs paper there).
-    {"liberationmono", 25, 30, 52, 61, "_123456789"},
-    {"liberationsans", 24, 30, 52, 61, "0123456789"},
-    {"liberationserif", 25, 34, 52, 61, "0123456789"},
+    {"liberationmono", "_123456789"},
+    {"liberationsans", "0123456789"},
+    {"liberationserif", "0123456789"},
 };
 
 struct digit_run {
@@ -57,13 +50,10 @@ struct digit_run {
   box b;
 };
 
-digit_run run_glyph(page_job& page, const std::string& font, char digit, int m1, int m2, int m3, int m4,
-                    int dots = 0) {
-  const ink_box g = glyph_in(font, digit);
-  box b = page.make_box(g.x, g.y, g.x + g.w - 1, g.y + g.h - 1, m1, m2, m3, m4);
+digit_run run_glyph(glyph_sheet& sheet, char digit, const line_rows& rows, int dots = 0) {
+  box b = sheet.glyph(digit, rows);
   b.dots = dots;
-  shape_copy shape(b);
-  const charcode r = ocr0n(&b, &shape.p, engine_test::CS);
+  const charcode r = engine_test::run_on(ocr0n, b);
   return {r, b};
 }
 
@@ -72,11 +62,11 @@ digit_run run_glyph(page_job& page, const std::string& font, char digit, int m1,
 // '3'.
 TEST(Ocr0n, ReadsTheDigitRowOfEveryGlyphSheet) {
   for (const sheet_font& f : sheet_fonts) {
-    page_job page(10, 10);
-    ASSERT_TRUE(page.load_pbm(fixture(std::string("glyphs-") + f.font + ".pbm"))) << f.font;
+    glyph_sheet sheet(f.font);
+    ASSERT_TRUE(sheet.complete()) << f.font;
     for (char digit = '0'; digit <= '9'; digit++) {
       const std::string what = std::string(f.font) + " " + digit;
-      digit_run run = run_glyph(page, f.font, digit, f.m1, f.m2, f.m3, f.m4);
+      digit_run run = run_glyph(sheet, digit, sheet.line_of(digit));
       if (f.reads[digit - '0'] == '_') {
         EXPECT_EQ(testac(&run.b, digit), 0) << what;
         continue;
@@ -120,10 +110,10 @@ TEST(Ocr0n, LineFlagsAndMarksDecideWeightAndEnd) {
       // exactly one mark above the body: never a 1
       {"1 with a mark", '1', 22, 30, 1, {}, NOT_RECOGNIZED},
   };
-  page_job page(10, 10);
-  ASSERT_TRUE(page.load_pbm(fixture("glyphs-dejavusans.pbm")));
+  glyph_sheet sheet("dejavusans");
+  ASSERT_TRUE(sheet.complete());
   for (const auto& t : cases) {
-    digit_run run = run_glyph(page, "dejavusans", t.digit, t.m1, t.m2, 52, 61, t.dots);
+    digit_run run = run_glyph(sheet, t.digit, {t.m1, t.m2, 52, 61}, t.dots);
     const int weight = testac(&run.b, t.digit);
     const std::vector<entry> own = weight ? std::vector<entry>{{t.digit, weight}} : std::vector<entry>{};
     EXPECT_EQ(own, t.expected) << t.what;
@@ -144,18 +134,18 @@ TEST(Ocr0n, LineFlagsAndMarksDecideWeightAndEnd) {
 TEST(Ocr0n, ZerosDrawnByHand) {
   struct zero_case {
     const char* what;
-    std::vector<std::string> rows;
+    picture rows;
     bool high;
     std::vector<entry> expected;  // the whole list, or only '0' when partial
     bool whole_list;
   };
-  const std::vector<std::string> tiny_ring = {
+  const picture tiny_ring = {
       ".#.",
       "#.#",
       "#.#",
       ".#.",
   };
-  const std::vector<std::string> square_left_corner = {
+  const picture square_left_corner = {
       "####.",
       "#...#",
       "#...#",
@@ -163,7 +153,7 @@ TEST(Ocr0n, ZerosDrawnByHand) {
       "#...#",
       ".####",
   };
-  const std::vector<std::string> barred = {
+  const picture barred = {
       ".#####.",
       "#.....#",
       "#.....#",
@@ -207,9 +197,6 @@ TEST(Ocr0n, ZerosDrawnByHand) {
 }
 
 // Line rows relative to the box's top y0 and bottom y1.
-struct rows_around {
-  int m1, m2, m3, m4;  // m1, m2 from y0; m3, m4 from y1
-};
 // High: m1 two rows above the top, m2 two rows below it (2*y0 = m1 + m2);
 // not high: m1 10 above, m2 6 below. m3 is the bottom row, m4 four rows
 // lower: never low.
@@ -217,12 +204,8 @@ constexpr rows_around HIGH{-2, 2, 0, 4};
 constexpr rows_around NOT_HIGH{-10, 6, 0, 4};
 
 // A digit drawn at (5, 10) on a white page.
-engine_test::family_result run_digit(const std::vector<std::string>& rows, rows_around r) {
-  page_job page(40, 50);
-  page.draw(5, 10, rows);
-  const int bottom = 10 + static_cast<int>(rows.size()) - 1;
-  box b = page.box_around(5, 10, rows, 10 + r.m1, 10 + r.m2, bottom + r.m3, bottom + r.m4);
-  return engine_test::run_family(ocr0n, b);
+engine_test::family_result run_digit(const picture& rows, rows_around r) {
+  return engine_test::run_drawn(ocr0n, rows, r, engine_test::placement{5, 10, 40, 50});
 }
 
 // The 1 rule counts the rows from dy*7/16 to dy-2 that are not crossed
@@ -243,22 +226,28 @@ engine_test::family_result run_digit(const std::vector<std::string>& rows, rows_
 // reaches 3 left and 3 right of column 2; the flag reaches 3 left of the
 // line's top (not below dx*7/16 = 2): 100.
 TEST(Ocr0n, OneRuleUnderEightRows) {
-  const std::vector<std::string> plain_one = {
+  const picture plain_one = {
       ".##", "#.#", "..#", "..#", "..#", "..#", "..#", "..#",
   };
-  const std::vector<std::string> plain_short(plain_one.begin(), plain_one.end() - 1);
-  const std::vector<std::string> footed_one = {
+  const picture plain_short(plain_one.begin(), plain_one.end() - 1);
+  const picture footed_one = {
       ".###.", "####.", "..#..", "..#..", "..#..", "..#.#", "#####",
   };
+  // its foot row (dy - dy/16 - 1 = 6) one pixel shorter at each end: the
+  // ink run up to its right end is 3 < dx - 1, and the footed one is
+  // rejected at once
+  picture short_foot = footed_one;
+  short_foot[6] = ".###.";
   struct one_case {
     const char* what;
-    std::vector<std::string> rows;
+    picture rows;
     int weight;  // of '1', -1 when not recorded
   };
   const std::vector<one_case> cases = {
       {"plain, 8 rows", plain_one, 100},
       {"plain, 7 rows", plain_short, -1},
       {"footed, 7 rows", footed_one, 100},
+      {"footed, foot 3 of 5 wide", short_foot, -1},
   };
   for (const auto& t : cases) EXPECT_EQ(weight_of(run_digit(t.rows, HIGH), '1'), t.weight) << t.what;
 }
@@ -276,16 +265,16 @@ TEST(Ocr0n, OneRuleUnderEightRows) {
 // top rows. With the top bar's last two columns cut away, column 8 is paper
 // down past dy/8: x 90/100.
 TEST(Ocr0n, FiveWithAStraightWaistIsLowered) {
-  const std::vector<std::string> five = {
+  const picture five = {
       "##########", "##########", "##........", "##........", "##........", "###.......",
       "####......", ".####.....", "..####....", "...####...", "....####..", ".....####.",
       "......####", ".......###", ".......###", "......###.", "##...####.", ".######...",
   };
-  std::vector<std::string> short_bar = five;
+  picture short_bar = five;
   short_bar[0] = short_bar[1] = "########..";
   struct five_case {
     const char* what;
-    std::vector<std::string> rows;
+    picture rows;
     bool high;
     int weight;
   };
@@ -311,7 +300,7 @@ TEST(Ocr0n, FiveWithAStraightWaistIsLowered) {
 // the left gap at row 4 (3) is no more than the right gap (1) + 2: weight
 // 98; row 2 starts 4 in, not less than dx/2: no factor; not high: x 95/100.
 TEST(Ocr0n, SevenRuleNeedsABoxTallerThanTheSmallLetters) {
-  const std::vector<std::string> seven = {
+  const picture seven = {
       "######", "######", "....##", "...##.", "...##.", "..##..", "..##..", ".##...", ".##...",
   };
   struct seven_case {
@@ -338,14 +327,14 @@ TEST(Ocr0n, SevenRuleNeedsABoxTallerThanTheSmallLetters) {
 // side stands straight: 100. When the two bottom rows leave more than dx/3
 // = 2 paper on the left (tail from column 3): 98; not high, x 90/100.
 TEST(Ocr0n, NineWithATailClearOfTheLeftThird) {
-  const std::vector<std::string> nine = {
+  const picture nine = {
       ".####.", "#....#", "#....#", "#....#", ".#####", ".....#", ".....#", ".....#", "....#.", "..##..",
   };
-  std::vector<std::string> short_tail = nine;
+  picture short_tail = nine;
   short_tail[9] = "...##.";
   struct nine_case {
     const char* what;
-    std::vector<std::string> rows;
+    picture rows;
     bool high;
     int weight;
   };

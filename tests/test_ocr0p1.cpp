@@ -10,25 +10,12 @@
 
 namespace {
 
+using engine_test::checked_sheet;
+using engine_test::entry;
 using engine_test::line_rows;
-using engine_test::page_job;
-using entry = std::pair<charcode, int>;
-
-// Line rows of the sheet row a..m, from each font's box list: m1 the top of
-// b, d, h, k, m2 the top of m, m3 its bottom (the base line), m4 the bottom
-// of g.
-struct font_rows {
-  const char* font;
-  line_rows small;
-};
-const font_rows fonts[] = {
-    {"dejavusans", {189, 197, 220, 229}},     {"dejavuserif", {189, 198, 220, 229}},
-    {"freeserif", {192, 202, 220, 229}},      {"liberationmono", {191, 198, 220, 229}},
-    {"liberationsans", {191, 198, 220, 229}}, {"liberationserif", {192, 202, 220, 229}},
-};
-
-// One glyph sheet on the page with its box list.
-using sheet = engine_test::checked_sheet;
+using engine_test::picture;
+using engine_test::placement;
+using engine_test::stroke_picture;
 
 using run_result = engine_test::family_result;
 run_result run(box b) { return engine_test::run_family(ocr0p1, b); }
@@ -50,10 +37,9 @@ TEST(Ocr0p1, ReadsTheLettersOfTheGlyphSheets) {
       {"liberationmono", 98}, {"liberationsans", 98}, {"liberationserif", 100},
   };
   for (const auto& t : cases) {
-    line_rows rows{};
-    for (const auto& f : fonts)
-      if (std::string(f.font) == t.font) rows = f.small;
-    sheet s(t.font);
+    // the sheet row a..m with its ascenders
+    const line_rows rows = engine_test::ascender_rows_of(t.font).small;
+    checked_sheet s(t.font);
 
     const run_result e = run(s.glyph('e', rows));
     EXPECT_EQ(e.returned, 'e') << t.font;
@@ -100,7 +86,7 @@ TEST(Ocr0p1, LineFlagsAndMarksChangeTheWeights) {
       {"low f", "dejavusans", 'f', {189, 197, 212, 228}, 0, 'f', {{'f', 99}}},
   };
   for (const auto& t : cases) {
-    sheet s(t.font);
+    checked_sheet s(t.font);
     box b = s.glyph(t.glyph, t.rows);
     b.dots = t.dots;
     const run_result r = run(b);
@@ -109,19 +95,9 @@ TEST(Ocr0p1, LineFlagsAndMarksChangeTheWeights) {
   }
 }
 
-// Rows `head`, then `body` until the picture is `height` rows high, then
-// `foot`.
-std::vector<std::string> drawn(const std::vector<std::string>& head, const std::string& body, int height,
-                               const std::vector<std::string>& foot = {}) {
-  std::vector<std::string> rows = head;
-  while (static_cast<int>(rows.size() + foot.size()) < height) rows.push_back(body);
-  rows.insert(rows.end(), foot.begin(), foot.end());
-  return rows;
-}
-
 struct drawn_case {
   const char* what;
-  std::vector<std::string> art;  // drawn at (5, 20)
+  picture art;  // drawn at (5, 20)
   line_rows rows;
   charcode returned;
   std::vector<entry> candidates;
@@ -129,9 +105,7 @@ struct drawn_case {
 
 void check_drawn(const std::vector<drawn_case>& cases) {
   for (const auto& t : cases) {
-    page_job page(40, 60);
-    page.draw(5, 20, t.art);
-    const run_result r = run(page.box_around(5, 20, t.art, t.rows.m1, t.rows.m2, t.rows.m3, t.rows.m4));
+    const run_result r = engine_test::run_drawn(ocr0p1, t.art, t.rows, placement{5, 20, 40, 60});
     EXPECT_EQ(r.returned, t.returned) << t.what;
     EXPECT_EQ(r.candidates, t.candidates) << t.what;
   }
@@ -144,13 +118,13 @@ void check_drawn(const std::vector<drawn_case>& cases) {
 // factors; at 12 rows (bar in row 4) the e is rejected. The base line is
 // the box's bottom; the f block does not run or rejects the shape.
 TEST(Ocr0p1, SmallEOpenOverTwoRows) {
-  const std::vector<std::string> top = {"..###..", ".#...#.", "#.....#"};
-  const std::vector<std::string> bottom = {".#...#.", "..###.."};
+  const picture top = {"..###..", ".#...#.", "#.....#"};
+  const picture bottom = {".#...#.", "..###.."};
   auto e_of = [&](int height, int bar_row) {
-    std::vector<std::string> head = top;
+    picture head = top;
     while (static_cast<int>(head.size()) < bar_row) head.push_back("#.....#");
     head.push_back("######.");
-    return drawn(head, "#.....#", height, bottom);
+    return stroke_picture(head, "#.....#", height, bottom);
   };
   const std::vector<drawn_case> cases = {
       // rows 20..30: high 0 (2*20 > 10 + 20), low 0
@@ -174,27 +148,29 @@ TEST(Ocr0p1, HookTopRowAndTopLeftOfAnF) {
   const line_rows rows{20, 30, 39, 45};  // the f in rows 20..39
   const std::string stem = "..##...";
   const std::vector<drawn_case> cases = {
-      {"open hook", drawn({"...####", "..##..#", stem, stem, stem, "#######"}, stem, 20), rows, 'f', {{'f', 100}}},
+      {"open hook", stroke_picture({"...####", "..##..#", stem, stem, stem, "#######"}, stem, 20), rows,
+       'f', {{'f', 100}}},
       // row 1 under the hook's columns 4..5 is paper
-      {"flat hook with an overhang", drawn({"...####", "..##...", stem, stem, stem, "#######"}, stem, 20), rows,
-       NOT_RECOGNIZED, {{'f', 98}}},
+      {"flat hook with an overhang",
+       stroke_picture({"...####", "..##...", stem, stem, stem, "#######"}, stem, 20), rows, NOT_RECOGNIZED,
+       {{'f', 98}}},
       // every ink pair has ink under one of its pixels
-      {"stepped hook", drawn({"....###", "...###.", "..###..", stem, stem, "#######"}, stem, 20), rows,
+      {"stepped hook", stroke_picture({"....###", "...###.", "..###..", stem, stem, "#######"}, stem, 20), rows,
        NOT_RECOGNIZED, {{'f', 96}}},
       // 6 wide: (5, 1) is paper under the ink of (4, 0) and (5, 0)
       {"narrow hook with the right pixel free",
-       drawn({"..####", "..###.", "..##..", "..##..", "..##..", "######"}, "..##..", 20), rows, NOT_RECOGNIZED,
-       {{'f', 98}}},
-      {"top row without paper", drawn({"#######", "..##..#", stem, stem, stem, "#######"}, stem, 20), rows,
+       stroke_picture({"..####", "..###.", "..##..", "..##..", "..##..", "######"}, "..##..", 20), rows,
        NOT_RECOGNIZED, {{'f', 98}}},
-      {"top row with one paper pixel", drawn({".######", "..##..#", stem, stem, stem, "#######"}, stem, 20), rows,
-       'f', {{'f', 100}}},
+      {"top row without paper", stroke_picture({"#######", "..##..#", stem, stem, stem, "#######"}, stem, 20), rows,
+       NOT_RECOGNIZED, {{'f', 98}}},
+      {"top row with one paper pixel",
+       stroke_picture({".######", "..##..#", stem, stem, stem, "#######"}, stem, 20), rows, 'f', {{'f', 100}}},
       // the bar in row 4: column 0 meets ink after 4 < 5 rows, L(5) = 2
-      {"bar above the quarter height", drawn({"...####", "..##..#", stem, stem, "#######"}, stem, 20), rows,
+      {"bar above the quarter height", stroke_picture({"...####", "..##..#", stem, stem, "#######"}, stem, 20), rows,
        NOT_RECOGNIZED, {{'f', 95}}},
       // the same with the stem one column further left: L(5) = 1
       {"bar above the quarter height, stem at column 1",
-       drawn({"..#####", ".##...#", ".##....", ".##....", "#######"}, ".##....", 20), rows, 'f', {{'f', 100}}},
+       stroke_picture({"..#####", ".##...#", ".##....", ".##....", "#######"}, ".##....", 20), rows, 'f', {{'f', 100}}},
   };
   check_drawn(cases);
 }
@@ -205,15 +181,12 @@ TEST(Ocr0p1, HookTopRowAndTopLeftOfAnF) {
 // the solid top row), and a hook, bar and stem 5 rows high on a line whose
 // small letters are 2 rows high (dy > m3 - m2 + 1 holds; f 98).
 TEST(Ocr0p1, SmallBoxesRunNoBlock) {
-  struct lines {
-    int m1, m2, m3, m4;
-  };
   struct size_case {
     const char* what;
-    std::vector<std::string> art;  // drawn at (5, 10)
-    lines rows;
+    picture art;  // drawn at (5, 10)
+    line_rows rows;
   };
-  std::vector<std::string> narrow_f = {"##", "#.", "#.", "#.", "##"};
+  picture narrow_f = {"##", "#.", "#.", "#.", "##"};
   while (narrow_f.size() < 20) narrow_f.push_back("#.");
   const std::vector<size_case> cases = {
       {"two pixels wide", narrow_f, {10, 20, 30, 36}},  // dx > 2 fails for both blocks
@@ -221,9 +194,7 @@ TEST(Ocr0p1, SmallBoxesRunNoBlock) {
       {"five pixels high", {".###", ".#..", "###.", ".#..", ".#.."}, {10, 12, 14, 20}},  // dy > 5 fails for the f
   };
   for (const auto& t : cases) {
-    page_job page(40, 60);
-    page.draw(5, 10, t.art);
-    const run_result r = run(page.box_around(5, 10, t.art, t.rows.m1, t.rows.m2, t.rows.m3, t.rows.m4));
+    const run_result r = engine_test::run_drawn(ocr0p1, t.art, t.rows, placement{5, 10, 40, 60});
     EXPECT_EQ(r.returned, NOT_RECOGNIZED) << t.what;
     EXPECT_EQ(r.candidates, std::vector<entry>{}) << t.what;
   }

@@ -10,35 +10,10 @@
 
 namespace {
 
+using engine_test::checked_sheet;
+using engine_test::entry;
 using engine_test::line_rows;
-using engine_test::page_job;
-using entry = std::pair<charcode, int>;
-
-// Line rows from each font's box list. Sheet row a..m: m1 the top of b, d,
-// h, k, m2 the top of m, m3 its bottom, m4 the bottom of g. Sheet row A..M:
-// m1 the top of H, m3 its bottom, m2 and m4 at the same distances from them
-// as in the small-letter row.
-struct font_rows {
-  const char* font;
-  line_rows capitals, small;
-};
-const font_rows fonts[] = {
-    {"dejavusans", {78, 86, 108, 117}, {189, 197, 220, 229}},
-    {"dejavuserif", {78, 87, 108, 117}, {189, 198, 220, 229}},
-    {"freeserif", {81, 91, 108, 117}, {192, 202, 220, 229}},
-    {"liberationmono", {81, 88, 108, 117}, {191, 198, 220, 229}},
-    {"liberationsans", {80, 87, 108, 117}, {191, 198, 220, 229}},
-    {"liberationserif", {81, 91, 108, 117}, {192, 202, 220, 229}},
-};
-
-const font_rows& rows_of(const std::string& font) {
-  for (const auto& f : fonts)
-    if (font == f.font) return f;
-  return fonts[0];
-}
-
-// One glyph sheet on the page with its box list.
-using sheet = engine_test::checked_sheet;
+using engine_test::picture;
 
 using run_result = engine_test::family_result;
 run_result run(box b) { return engine_test::run_family(ocr0p2, b); }
@@ -57,8 +32,9 @@ TEST(Ocr0p2, ReadsTheLettersOfTheGlyphSheets) {
       {"liberationmono", 100}, {"liberationsans", 100}, {"liberationserif", 98},
   };
   for (const auto& t : cases) {
-    const font_rows& rows = rows_of(t.font);
-    sheet s(t.font);
+    // the sheet rows A..M and a..m with their ascenders
+    const engine_test::ascender_rows& rows = engine_test::ascender_rows_of(t.font);
+    checked_sheet s(t.font);
     struct glyph_case {
       char glyph;
       const line_rows& rows;
@@ -101,7 +77,7 @@ TEST(Ocr0p2, LineFlagsAndMarksLowerTheWeights) {
       // high 0 and low 1: 100*99/100*99/100
       {"low D below the capital band", 'D', {70, 85, 100, 116}, 0, {{'D', 98}}},
   };
-  sheet s("dejavusans");
+  checked_sheet s("dejavusans");
   for (const auto& t : cases) {
     box b = s.glyph(t.glyph, t.rows);
     b.dots = t.dots;
@@ -110,6 +86,10 @@ TEST(Ocr0p2, LineFlagsAndMarksLowerTheWeights) {
     EXPECT_EQ(r.candidates, t.candidates) << t.what;
   }
 }
+
+// The drawn shapes stand at (5, 10) of a 40 x 60 page on this line.
+constexpr engine_test::placement AT{5, 10, 40, 60};
+constexpr line_rows LINE{10, 20, 30, 36};
 
 // A d whose row dy - dy/4 - 1 is not crossed twice (here the thick bottom
 // of its bowl) is kept with 96 up to 15 rows and rejected above. The height
@@ -122,7 +102,7 @@ TEST(Ocr0p2, LineFlagsAndMarksLowerTheWeights) {
 TEST(Ocr0p2, LowRowOfTheBowlAndTheShortenedHeight) {
   struct d_case {
     const char* what;
-    std::vector<std::string> art;  // drawn at (5, 10)
+    picture art;  // drawn at AT
     std::vector<entry> candidates;
   };
   const std::vector<d_case> cases = {
@@ -140,9 +120,7 @@ TEST(Ocr0p2, LowRowOfTheBowlAndTheShortenedHeight) {
        {{'d', 96}}},
   };
   for (const auto& t : cases) {
-    page_job page(40, 60);
-    page.draw(5, 10, t.art);
-    const run_result r = run(page.box_around(5, 10, t.art, 10, 20, 30, 36));
+    const run_result r = engine_test::run_drawn(ocr0p2, t.art, LINE, AT);
     EXPECT_EQ(r.returned, NOT_RECOGNIZED) << t.what;
     EXPECT_EQ(r.candidates, t.candidates) << t.what;
   }
@@ -155,12 +133,12 @@ TEST(Ocr0p2, LowRowOfTheBowlAndTheShortenedHeight) {
 TEST(Ocr0p2, SmallBoxesRunNoBlock) {
   struct size_case {
     const char* what;
-    std::vector<std::string> art;  // drawn at (5, 10)
+    picture art;  // drawn at AT
     std::vector<entry> candidates;
   };
   const std::vector<size_case> cases = {
       // dx > 2 fails for every block
-      {"two pixels wide", std::vector<std::string>(20, "##"), {}},
+      {"two pixels wide", picture(20, "##"), {}},
       // dy > 3 and dy > 4 fail
       {"three pixels high", {"##.", "#.#", "##."}, {}},
       // dx > 3 fails for the b; the other blocks reject it (no ink in the
@@ -169,9 +147,7 @@ TEST(Ocr0p2, SmallBoxesRunNoBlock) {
       {"four pixels high", {"##.", "#.#", "#.#", "##."}, {{'D', 100}}},
   };
   for (const auto& t : cases) {
-    page_job page(40, 60);
-    page.draw(5, 10, t.art);
-    const run_result r = run(page.box_around(5, 10, t.art, 10, 20, 30, 36));
+    const run_result r = engine_test::run_drawn(ocr0p2, t.art, LINE, AT);
     EXPECT_EQ(r.returned, NOT_RECOGNIZED) << t.what;
     EXPECT_EQ(r.candidates, t.candidates) << t.what;
   }

@@ -12,13 +12,11 @@
 namespace {
 
 using engine_test::CS;
+using engine_test::glyph_sheet;
 using engine_test::page_job;
 using engine_test::shape_copy;
 
 constexpr charcode MICRO = 0xB5;
-
-// A glyph sheet of the fixtures with the boxes on its sheet lines.
-using sheet = engine_test::letter_sheet;
 
 const auto& FONTS = engine_test::SHEET_FONTS;
 
@@ -40,7 +38,7 @@ TEST(Ocr0p3, ReadsItsLettersInEveryFont) {
       {'m', 'm', 100, 'm'},
   };
   for (const char* font : FONTS) {
-    sheet s(font);
+    glyph_sheet s(font);
     ASSERT_TRUE(s.loaded) << font;
     for (const auto& t : cases) {
       box b = s.glyph(t.glyph);
@@ -65,7 +63,7 @@ TEST(Ocr0p3, MarkAboveLowersTheWeight) {
     int factor;
   };
   const std::vector<mark_case> cases = {{'u', 99}, {'r', 98}, {'m', 99}};
-  sheet s("dejavusans");
+  glyph_sheet s("dejavusans");
   ASSERT_TRUE(s.loaded);
   for (const auto& t : cases) {
     box plain = s.glyph(t.glyph);
@@ -88,7 +86,7 @@ TEST(Ocr0p3, MarkAboveLowersTheWeight) {
 // The same small u with its line rows moved so that its top reaches the
 // capitals' half: read as U.
 TEST(Ocr0p3, HighShapeIsTheCapital) {
-  sheet s("liberationsans");
+  glyph_sheet s("liberationsans");
   ASSERT_TRUE(s.loaded);
   box b = s.glyph('u');
   b.m2 = b.y0 + 8;
@@ -103,7 +101,7 @@ TEST(Ocr0p3, HighShapeIsTheCapital) {
 // recorded with the fixed weight 100, the family going on with the other
 // blocks.
 TEST(Ocr0p3, MicroSignHasFixedWeight) {
-  sheet s("dejavusans");
+  glyph_sheet s("dejavusans");
   ASSERT_TRUE(s.loaded);
   box b = s.glyph('u');
   const int descender = b.m4;
@@ -146,29 +144,24 @@ TEST(Ocr0p3, TinyShapesAreNotRead) {
 
 namespace {
 
-using entry = std::pair<charcode, int>;
-using picture = std::vector<std::string>;
+using engine_test::entry;
+using engine_test::picture;
 
-struct rows {
-  int m1, m2, m3, m4;
-};
+using engine_test::line_rows;
 
 // A drawn shape on a line, its box at (10, 20) of a 40 x 50 page.
 struct drawn_case {
   const char* what;
   const picture& shape;
-  rows line;
+  line_rows line;
   int dots;
   std::vector<entry> candidates;
   charcode result;
 };
 
 void expect_drawn(const drawn_case& t) {
-  page_job page(40, 50);
-  page.draw(10, 20, t.shape);
-  box b = page.box_around(10, 20, t.shape, t.line.m1, t.line.m2, t.line.m3, t.line.m4);
-  b.dots = t.dots;
-  const engine_test::family_result r = engine_test::run_family(ocr0p3, b);
+  const engine_test::family_result r =
+      engine_test::run_drawn(ocr0p3, t.shape, t.line, engine_test::placement{10, 20, 40, 50}, t.dots);
   EXPECT_EQ(r.returned, t.result) << t.what;
   EXPECT_EQ(r.candidates, t.candidates) << t.what;
 }
@@ -180,9 +173,9 @@ void expect_drawn(const drawn_case& t) {
 // reaches it.
 TEST(Ocr0p3, UWeights) {
   const picture u = {"#...#", "#...#", "#...#", "#...#", "#...#", ".###."};
-  const rows plain{14, 20, 25, 31};  // high 0 (40 > 34), low 0 (50 < 56)
-  const rows low{14, 20, 22, 27};    // low 1 (50 >= 49)
-  const rows high{16, 24, 25, 31};   // high 1 (40 <= 40)
+  const line_rows plain{14, 20, 25, 31};  // high 0 (40 > 34), low 0 (50 < 56)
+  const line_rows low{14, 20, 22, 27};    // low 1 (50 >= 49)
+  const line_rows high{16, 24, 25, 31};   // high 1 (40 <= 40)
   const std::vector<drawn_case> cases = {
       {"plain", u, plain, 0, {{'u', 100}}, 'u'},
       {"low", u, low, 0, {{'u', 98}}, 'u'},
@@ -213,10 +206,10 @@ TEST(Ocr0p3, VWeights) {
   const picture foot = {"#.....#", ".#...#.", "..#.#..", ".###..."};
   const picture wide_point = {"#.....#", ".#...#.", ".#...#.", "..#.#..", "..##...", "...#..."};
   const picture thin_point = {"#.....#", ".#...#.", ".#...#.", "..#.#..", "...#...", "...#..."};
-  const rows short_line{14, 20, 23, 29};  // high 0, low 0, y0 = m2
-  const rows under_top{14, 22, 25, 31};   // high 0, low 0, y0 < m2
-  const rows on_top{14, 20, 25, 31};      // high 0, low 0, y0 = m2
-  const rows high{16, 24, 23, 29};        // high 1
+  const line_rows short_line{14, 20, 23, 29};  // high 0, low 0, y0 = m2
+  const line_rows under_top{14, 22, 25, 31};   // high 0, low 0, y0 < m2
+  const line_rows on_top{14, 20, 25, 31};      // high 0, low 0, y0 = m2
+  const line_rows high{16, 24, 23, 29};        // high 1
   const std::vector<drawn_case> cases = {
       {"plain", v, short_line, 0, {{'v', 99}}, 'v'},
       {"flat bottom", flat, short_line, 0, {{'v', 98}}, 'v'},
@@ -242,12 +235,12 @@ TEST(Ocr0p3, RWeights) {
                         "#..#...", "#...#..", "#....#.", "#.....#"};
   const picture apart = {"######.", "#....#.", "#....#.", "#.####.",
                          "#..#...", "#...#..", "#....#.", "#.....#"};
-  const rows plain{20, 22, 27, 32};  // low 0 (54 < 59)
-  const rows low{20, 22, 24, 28};    // low 1 (54 >= 52)
+  const line_rows plain{20, 22, 27, 32};  // low 0 (54 < 59)
+  const line_rows low{20, 22, 24, 28};    // low 1 (54 >= 52)
   struct r_case {
     const char* what;
     const picture& shape;
-    rows line;
+    line_rows line;
     int weight;
   };
   const std::vector<r_case> cases = {

@@ -12,14 +12,12 @@
 namespace {
 
 using engine_test::CS;
+using engine_test::entry;
+using engine_test::glyph_sheet;
 using engine_test::list_of;
 using engine_test::page_job;
+using engine_test::picture;
 using engine_test::shape_copy;
-using entry = std::pair<charcode, int>;
-using picture = std::vector<std::string>;
-
-// A glyph sheet of the fixtures with the boxes on its sheet lines.
-using sheet = engine_test::letter_sheet;
 
 const auto& FONTS = engine_test::SHEET_FONTS;
 
@@ -45,7 +43,7 @@ TEST(Ocr0p4, ReadsItsLettersInTheFonts) {
       {"liberationserif", 'g', 94},
   };
   for (const char* font : FONTS) {
-    sheet s(font);
+    glyph_sheet s(font);
     ASSERT_TRUE(s.loaded) << font;
     for (const auto& t : cases) {
       if (t.font && std::string(t.font) != font) continue;
@@ -107,7 +105,7 @@ TEST(Ocr0p4, DrawnCapitalT) {
 // Shapes the guards keep from a block: t with a mark above or sitting low,
 // g whose top lies above a quarter of the way from m1 to m2.
 TEST(Ocr0p4, GuardsKeepShapesFromBlocks) {
-  sheet s("liberationserif");
+  glyph_sheet s("liberationserif");
   ASSERT_TRUE(s.loaded);
   {
     box b = s.glyph('t');
@@ -136,7 +134,7 @@ TEST(Ocr0p4, GuardsKeepShapesFromBlocks) {
 
 // G below the capitals' half (high 0) and low (low 1): two factors 90/100.
 TEST(Ocr0p4, LowSmallGLosesNineteenPercent) {
-  sheet s("dejavusans");
+  glyph_sheet s("dejavusans");
   ASSERT_TRUE(s.loaded);
   box upright = s.glyph('G');
   shape_copy upright_shape(upright);
@@ -174,7 +172,7 @@ TEST(Ocr0p4, TWeightsFromTheLineRows) {
       {"one row above the small-letter top", -9, 1, 96},           // 0 >= 1 - 10/4
       {"on the small-letter top", -8, 0, 90},                      // 96 x 98/100 x 98/100 x 98/100
   };
-  sheet s("dejavusans");
+  glyph_sheet s("dejavusans");
   ASSERT_TRUE(s.loaded);
   for (const auto& t : cases) {
     box b = s.glyph('t');
@@ -198,7 +196,7 @@ TEST(Ocr0p4, SWeightsFromTheLineRows) {
     int weight;
   };
   const std::vector<s_case> cases = {{'s', false, 100}, {'s', true, 98}, {'S', false, 100}, {'S', true, 98}};
-  sheet s("dejavusans");
+  glyph_sheet s("dejavusans");
   ASSERT_TRUE(s.loaded);
   for (const auto& t : cases) {
     box b = s.glyph(t.glyph);
@@ -260,11 +258,32 @@ struct drawn_letter {
   int weight;
 };
 
+// A drawn T, 8 x 12 (rows 20..31): a bar over rows 0-1, the stem in
+// columns 3-4 and a foot on the bottom row. Worked through the T block: the
+// bar is ink from a quarter to seven eighths across; ink on the middle row
+// and in the top left; none in columns 0-1 of rows 6-10 nor in columns 5-7
+// of rows 6-8; the bar 8 wide, the stem 2 wide from column 2 on (3 on the
+// foot row); from the middle on row 3 the stem is at column 4 and ends
+// before column 5; one stroke on rows 11 and 8; not low. The foot from column 1 leaves
+// L(11) = 1 <= 8/8: x 99/100, so the T is only recorded; from column 2 it
+// is T 100, which ends the family. The stem (2) is narrower than the paper
+// left of it on row 6 (3), so no 95.
+const picture tee_foot_at_1 = {"########", "########", "...##...", "...##...", "...##...", "...##...",
+                               "...##...", "...##...", "...##...", "...##...", "...##...", ".####..."};
+const picture tee_foot_at_2 = {"########", "########", "...##...", "...##...", "...##...", "...##...",
+                               "...##...", "...##...", "...##...", "...##...", "...##...", "..###..."};
+
+// The narrowest T the family tries, 3 x 8 (rows 20..27): the bar on row 0,
+// the stem in column 1. Every test of the block holds (the quarter and
+// eighth columns are column 0, the bar 3 wide, the stem 1), and the stem is
+// as wide as the paper left of it on row 4: x 95/100.
+const picture narrow_tee = {"###", ".#.", ".#.", ".#.", ".#.", ".#.", ".#.", ".#."};
+
 // A drawn S, 7 x 10 (rows 20..29): three strokes down the middle column,
 // the middle one on row 4. It passes the s rules at 100; reaching the
 // capitals' half it is S, which wants ink right below the top stroke on the
 // right (the top terminal): without it x 90/100.
-TEST(Ocr0p4, DrawnSWeights) {
+TEST(Ocr0p4, DrawnSAndTWeights) {
   const picture ess = {".#####.", "#.....#", "#......", "#......", ".#####.",
                        "......#", "......#", "......#", "#.....#", ".#####."};
   picture no_terminal = ess;
@@ -273,6 +292,9 @@ TEST(Ocr0p4, DrawnSWeights) {
       {"small", ess, {14, 20, 29, 35}, 's', 100},
       {"capital", ess, {16, 24, 29, 35}, 'S', 100},
       {"capital without its top terminal", no_terminal, {16, 24, 29, 35}, 'S', 90},
+      {"T with a foot from the left edge's next column", tee_foot_at_1, {14, 20, 31, 35}, 'T', 99},
+      {"T with a foot from column 2", tee_foot_at_2, {14, 20, 31, 35}, 'T', 100},
+      {"T three pixels wide", narrow_tee, {14, 20, 27, 31}, 'T', 95},
   };
   for (const auto& t : cases) {
     page_job page(40, 50);

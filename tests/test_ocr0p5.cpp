@@ -11,13 +11,10 @@
 
 namespace {
 
-using engine_test::CS;
+using engine_test::glyph_sheet;
 using engine_test::page_job;
+using engine_test::picture;
 using engine_test::run_on;
-using picture = std::vector<std::string>;
-
-// A glyph sheet of the fixtures with the boxes on its sheet lines.
-using sheet = engine_test::letter_sheet;
 
 const auto& FONTS = engine_test::SHEET_FONTS;
 
@@ -32,7 +29,7 @@ bool family_letter(charcode c) {
 // capitals' half (y with its descender), X, Y, Z reach it.
 TEST(Ocr0p5, ReadsItsLettersInTheFonts) {
   for (const char* font : FONTS) {
-    sheet s(font);
+    glyph_sheet s(font);
     ASSERT_TRUE(s.loaded) << font;
     for (char letter : std::string("xXyYzZ")) {
       box b = s.glyph(letter);
@@ -50,7 +47,7 @@ TEST(Ocr0p5, ReadsItsLettersInTheFonts) {
 // never given one of the family's letters as a sure code.
 TEST(Ocr0p5, LookAlikesAreNotSure) {
   for (const char* font : FONTS) {
-    sheet s(font);
+    glyph_sheet s(font);
     ASSERT_TRUE(s.loaded) << font;
     for (char other : std::string("vVkKuN27")) {
       box b = s.glyph(other);
@@ -114,7 +111,7 @@ TEST(Ocr0p5, NarrowZWeights) {
 // so only the plain cross block records it; every other measure stays
 // inside the box.
 TEST(Ocr0p5, NeighbourOnTheRightLowersTheCross) {
-  sheet s("dejavusans");
+  glyph_sheet s("dejavusans");
   ASSERT_TRUE(s.loaded);
   box alone = s.glyph('x');
   run_on(ocr0p5, alone);
@@ -153,23 +150,19 @@ TEST(Ocr0p5, TinyAndBlankShapesGiveNothing) {
 }
 
 // Drawn shapes on a line, boxed at (10, 20) of a 40 x 50 page.
-struct rows {
-  int m1, m2, m3, m4;
-};
+using engine_test::line_rows;
 
 struct drawn_case {
   const char* what;
   const picture& shape;
-  rows line;
-  std::vector<std::pair<charcode, int>> candidates;
+  line_rows line;
+  std::vector<engine_test::entry> candidates;
   charcode result;
 };
 
 void expect_drawn(const drawn_case& t) {
-  page_job page(40, 50);
-  page.draw(10, 20, t.shape);
-  box b = page.box_around(10, 20, t.shape, t.line.m1, t.line.m2, t.line.m3, t.line.m4);
-  const engine_test::family_result r = engine_test::run_family(ocr0p5, b);
+  const engine_test::family_result r =
+      engine_test::run_drawn(ocr0p5, t.shape, t.line, engine_test::placement{10, 20, 40, 50});
   EXPECT_EQ(r.returned, t.result) << t.what;
   EXPECT_EQ(r.candidates, t.candidates) << t.what;
 }

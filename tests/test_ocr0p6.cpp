@@ -11,13 +11,10 @@
 
 namespace {
 
-using engine_test::CS;
+using engine_test::glyph_sheet;
 using engine_test::page_job;
+using engine_test::picture;
 using engine_test::run_on;
-using picture = std::vector<std::string>;
-
-// A glyph sheet of the fixtures with the boxes on its sheet lines.
-using sheet = engine_test::letter_sheet;
 
 const auto& FONTS = engine_test::SHEET_FONTS;
 
@@ -27,7 +24,7 @@ const auto& FONTS = engine_test::SHEET_FONTS;
 // the result when the last block rejects; c and C are the last block's.
 TEST(Ocr0p6, ReadsItsLettersInTheFonts) {
   for (const char* font : FONTS) {
-    sheet s(font);
+    glyph_sheet s(font);
     ASSERT_TRUE(s.loaded) << font;
     for (char letter : std::string("EwWAacC")) {
       box b = s.glyph(letter);
@@ -160,7 +157,7 @@ TEST(Ocr0p6, BracketIsNoC) {
 // times 98/100 twice, and it no longer ends the family.
 TEST(Ocr0p6, SheetEOffItsCapitalRows) {
   for (const char* font : FONTS) {
-    sheet s(font);
+    glyph_sheet s(font);
     ASSERT_TRUE(s.loaded) << font;
     box capital = s.glyph('E');
     run_on(ocr0p6, capital);
@@ -185,9 +182,9 @@ TEST(Ocr0p6, SheetEOffItsCapitalRows) {
 struct edge_case {
   const char* what;
   picture shape;
-  int m1, m2, m3, m4;
+  engine_test::line_rows line;
   charcode returned;
-  std::vector<std::pair<charcode, int>> candidates;
+  std::vector<engine_test::entry> candidates;
 };
 
 // Three strokes joined at the bottom by two curves, 9 x 8.
@@ -277,18 +274,16 @@ const picture one_storey_a = {
 // opening (column 7 is ink in rows 2-6), so the family returns a.
 TEST(Ocr0p6, EdgeCasesOfTheBlocks) {
   const std::vector<edge_case> cases = {
-      {"curved w", curved_w, 14, 20, 27, 31, 'w', {{'w', 100}}},              // neither high nor low
-      {"curved w, high", curved_w, 20, 23, 27, 31, 'W', {{'W', 100}}},        // 2 y0 <= m1 + m2
-      {"G", spur_G, 20, 25, 35, 40, NOT_RECOGNIZED, {{'G', 90}}},             // high, not low
-      {"one-storey a", one_storey_a, 14, 20, 29, 33, 'a', {{'a', 98}}},       // neither
-      {"one-storey a, high", one_storey_a, 20, 23, 29, 33, 'a', {{'a', 98}}},  // high
-      {"one-storey a, low", one_storey_a, 14, 20, 25, 31, 'a', {{'a', 98}}},   // 2 y1 >= m3 + m4
+      {"curved w", curved_w, {14, 20, 27, 31}, 'w', {{'w', 100}}},              // neither high nor low
+      {"curved w, high", curved_w, {20, 23, 27, 31}, 'W', {{'W', 100}}},        // 2 y0 <= m1 + m2
+      {"G", spur_G, {20, 25, 35, 40}, NOT_RECOGNIZED, {{'G', 90}}},             // high, not low
+      {"one-storey a", one_storey_a, {14, 20, 29, 33}, 'a', {{'a', 98}}},       // neither
+      {"one-storey a, high", one_storey_a, {20, 23, 29, 33}, 'a', {{'a', 98}}},  // high
+      {"one-storey a, low", one_storey_a, {14, 20, 25, 31}, 'a', {{'a', 98}}},   // 2 y1 >= m3 + m4
   };
   for (const auto& t : cases) {
-    page_job page(40, 50);
-    page.draw(10, 20, t.shape);
-    box b = page.box_around(10, 20, t.shape, t.m1, t.m2, t.m3, t.m4);
-    const engine_test::family_result r = engine_test::run_family(ocr0p6, b);
+    const engine_test::family_result r =
+        engine_test::run_drawn(ocr0p6, t.shape, t.line, engine_test::placement{10, 20, 40, 50});
     EXPECT_EQ(r.returned, t.returned) << t.what;
     EXPECT_EQ(r.candidates, t.candidates) << t.what;
   }

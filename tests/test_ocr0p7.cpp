@@ -10,35 +10,13 @@
 
 namespace {
 
+using engine_test::entry;
+using engine_test::glyph_sheet;
 using engine_test::list_of;
 using engine_test::page_job;
-using engine_test::shape_copy;
-using entry = std::pair<charcode, int>;
-
-int weight_of(const box& b, charcode c) {
-  for (int i = 0; i < b.cand_count; i++)
-    if (b.cand_code[i] == c) return b.cand_weight[i];
-  return 0;
-}
-
-using engine_test::glyph_sheet;
-using engine_test::ink_box;
-
-// A glyph's box with line rows for its sheet row worked from the sheet's
-// own metrics (glyph_sheet::rows_on): the base line m3 is the bottom of a
-// flat-bottomed glyph of that sheet row (1 for the digits, H and N for the
-// capitals, k and x for the small letters); the sheet row is found from the
-// glyph's position, cells being 56 pixels high.
-box box_for(glyph_sheet& sheet, char c) {
-  const char flat[5] = {'1', 'H', 'N', 'k', 'x'};
-  const ink_box& g = sheet.boxes.at(c);
-  return sheet.glyph(c, sheet.rows_on(flat[(g.y + g.h / 2) / 56]));
-}
-
-charcode run_family(box& b) {
-  shape_copy shape(b);
-  return ocr0p7(&b, &shape.p, engine_test::CS);
-}
+using engine_test::picture;
+using engine_test::run_on;
+using engine_test::weight_of;
 
 struct glyph_case {
   char letter;
@@ -56,13 +34,12 @@ const std::vector<glyph_case> round_letters = {
 };
 
 TEST(Ocr0p7, ReadsTheLettersOfEveryGlyphSheet) {
-  for (const char* font :
-       {"dejavusans", "dejavuserif", "freeserif", "liberationmono", "liberationsans", "liberationserif"}) {
+  for (const char* font : engine_test::SHEET_FONTS) {
     glyph_sheet sheet(font);
     ASSERT_TRUE(sheet.complete()) << font;
     for (const auto& t : round_letters) {
-      box b = box_for(sheet, t.letter);
-      EXPECT_EQ(run_family(b), t.returned) << font << " " << t.letter;
+      box b = sheet.glyph(t.letter);
+      EXPECT_EQ(run_on(ocr0p7, b), t.returned) << font << " " << t.letter;
       EXPECT_GE(weight_of(b, t.letter), t.min_weight) << font << " " << t.letter;
       if (t.letter == 'o') {
         EXPECT_EQ(weight_of(b, 'o'), 100) << font;
@@ -79,8 +56,8 @@ TEST(Ocr0p7, SerifedCapitalIIsSure) {
   for (const char* font : {"dejavuserif", "freeserif", "liberationmono", "liberationserif"}) {
     glyph_sheet sheet(font);
     ASSERT_TRUE(sheet.complete()) << font;
-    box b = box_for(sheet, 'I');
-    EXPECT_EQ(run_family(b), 'I') << font;
+    box b = sheet.glyph('I');
+    EXPECT_EQ(run_on(ocr0p7, b), 'I') << font;
     EXPECT_EQ(weight_of(b, 'I'), 100) << font;
   }
 }
@@ -91,16 +68,16 @@ TEST(Ocr0p7, WorkedCasesOnDejaVuSans) {
 
   // The plain bar I (4 x 31, all ink): no serifs 99/100, then no paper in
   // the box 99/100: 100 -> 99 -> 98, too weak to set the result.
-  box bar = box_for(sheet, 'I');
-  EXPECT_EQ(run_family(bar), NOT_RECOGNIZED);
+  box bar = sheet.glyph('I');
+  EXPECT_EQ(run_on(ocr0p7, bar), NOT_RECOGNIZED);
   EXPECT_EQ(list_of(bar), (std::vector<entry>{{'I', 98}}));
 
   // i with its dot in the box (rows 189..220, dot 189..193, stem 197..220,
   // m1 190, m2 198, m3 220): the thin-stroke path finds the row just above
   // the stem (196) within a third of m2 - m1 of m2, ink above, and row 196
   // empty: i 100, returned at once.
-  box dotted = box_for(sheet, 'i');
-  EXPECT_EQ(run_family(dotted), 'i');
+  box dotted = sheet.glyph('i');
+  EXPECT_EQ(run_on(ocr0p7, dotted), 'i');
   EXPECT_EQ(list_of(dotted), (std::vector<entry>{{'i', 100}}));
 
   // The stem alone (197..220), the dot above the box: the thin-stroke path
@@ -108,19 +85,19 @@ TEST(Ocr0p7, WorkedCasesOnDejaVuSans) {
   // m1 and finds the dot on the page: i 100. The j block repeats the path
   // and loses 96/100 (not low) and 98/100 (no mark counted): 94. Neither
   // sets the result.
-  box stem = box_for(sheet, 'i');
+  box stem = sheet.glyph('i');
   stem.y0 = 197;
-  EXPECT_EQ(run_family(stem), NOT_RECOGNIZED);
+  EXPECT_EQ(run_on(ocr0p7, stem), NOT_RECOGNIZED);
   EXPECT_EQ(list_of(stem), (std::vector<entry>{{'i', 100}, {'j', 94}}));
 
   // A J with one mark above it is a j with weight 99, and the I block is
   // not tried.
-  box marked_J = box_for(sheet, 'J');
+  box marked_J = sheet.glyph('J');
   marked_J.dots = 1;
-  run_family(marked_J);
+  run_on(ocr0p7, marked_J);
   EXPECT_EQ(weight_of(marked_J, 'j'), 99);
-  EXPECT_EQ(weight_of(marked_J, 'J'), 0);
-  EXPECT_EQ(weight_of(marked_J, 'I'), 0);
+  EXPECT_EQ(weight_of(marked_J, 'J'), -1);
+  EXPECT_EQ(weight_of(marked_J, 'I'), -1);
 }
 
 TEST(Ocr0p7, CaseOfTheRingFollowsItsTop) {
@@ -138,10 +115,10 @@ TEST(Ocr0p7, CaseOfTheRingFollowsItsTop) {
   glyph_sheet sheet("dejavusans");
   ASSERT_TRUE(sheet.complete());
   for (const auto& t : cases) {
-    box b = box_for(sheet, 'O');
+    box b = sheet.glyph('O');
     b.m1 = t.m1;
     b.m2 = t.m2;
-    EXPECT_EQ(run_family(b), t.letter) << t.m1;
+    EXPECT_EQ(run_on(ocr0p7, b), t.letter) << t.m1;
     EXPECT_EQ(list_of(b), (std::vector<entry>{{t.letter, t.weight}})) << t.m1;
   }
 }
@@ -168,14 +145,65 @@ TEST(Ocr0p7, LetterLMiddleRowTestSparesSmallBoxes) {
     page.fill(10, y1 - 1, 14, y1);  // foot, two rows
     page.at(14, 14) = engine_test::INK;
     box b = page.make_box(10, 10, 14, y1, 10, 13, y1, y1 + 3);
-    EXPECT_EQ(run_family(b), t.returned) << t.height;
+    EXPECT_EQ(run_on(ocr0p7, b), t.returned) << t.height;
     EXPECT_EQ(list_of(b), t.candidates) << t.height;
   }
 }
 
+// An L 16 x 12: the stem in columns 0-1, a foot over rows 9-11 whose last
+// row starts `indent` columns in.
+picture wide_ell(int indent) {
+  picture ell(9, "##..............");
+  ell.push_back(std::string(16, '#'));
+  ell.push_back(std::string(16, '#'));
+  ell.push_back(std::string(indent, '.') + std::string(16 - indent, '#'));
+  return ell;
+}
+
+// The L weight of the picture drawn at (10, 10), high and not low (rows 10,
+// 13, 21, 24 for a box in rows 10..21); -1 when no L is recorded.
+int wide_ell_weight(const picture& ell) {
+  page_job page(40, 40);
+  page.draw(10, 10, ell);
+  box b = page.box_around(10, 10, ell, 10, 13, 21, 24);
+  run_on(ocr0p7, b);
+  return weight_of(b, 'L');
+}
+
+// Worked through the L block: the middle row has 14 paper on the right;
+// the foot is 16 long (>= 12); gap 0 and stem 2 on row 6 (<= 8); no top
+// bar; rows 0-8 start at the left edge with a run of 2; rows 5, 4 and 1
+// cross one stroke; high, not low. The bottom row starting `indent`
+// further in than row 9: a corner rounded by more than 16/16 + 1 = 2 costs
+// 96/100.
+TEST(Ocr0p7, WideLWithARoundedFootCorner) {
+  struct corner_case {
+    int indent;
+    int weight;
+  };
+  const std::vector<corner_case> cases = {{2, 100}, {3, 96}};
+  for (const auto& t : cases) EXPECT_EQ(wide_ell_weight(wide_ell(t.indent)), t.weight) << t.indent;
+}
+
+// Row dy - dy/2 - 1 = 5 must cross one stroke from the left edge to column
+// dx - dx/8 - 1 = 13: a speck on that row at column 13 rules the L out, one
+// at column 14 is past the range (nothing else of the block reads it).
+TEST(Ocr0p7, WideLMiddleRowCrossesOneStroke) {
+  struct speck_case {
+    int column;
+    int weight;  // -1: no L
+  };
+  const std::vector<speck_case> cases = {{13, -1}, {14, 100}};
+  for (const auto& t : cases) {
+    picture ell = wide_ell(2);
+    ell[5][t.column] = '#';
+    EXPECT_EQ(wide_ell_weight(ell), t.weight) << t.column;
+  }
+}
+
 // The picture with column c drawn twice (one column wider).
-std::vector<std::string> widened(const std::vector<std::string>& rows, std::size_t c) {
-  std::vector<std::string> wide;
+picture widened(const picture& rows, std::size_t c) {
+  picture wide;
   for (const auto& r : rows) wide.push_back(r.substr(0, c + 1) + r.substr(c));
   return wide;
 }
@@ -183,7 +211,7 @@ std::vector<std::string> widened(const std::vector<std::string>& rows, std::size
 // A q 15 x 16: a bowl in rows 0-8 closed on the right by the stem in
 // columns 12-14, which goes on down to the bottom. The bowl's top stops
 // two columns short of the stem, so the bowl holds no hole.
-const std::vector<std::string> open_q = {
+const picture open_q = {
     "...#######..###",  //
     ".##.........###",  //
     "##..........###",  //
@@ -217,11 +245,11 @@ const std::vector<std::string> open_q = {
 // the family's result; 16 wide (column 5 doubled) the first one rejects.
 // With the bowl closed the 16 wide q keeps 100.
 TEST(Ocr0p7, QWithoutAHoleByWidth) {
-  std::vector<std::string> closed_q = widened(open_q, 5);
+  picture closed_q = widened(open_q, 5);
   closed_q[0] = "...#############";
   struct q_case {
     const char* what;
-    std::vector<std::string> shape;
+    picture shape;
     charcode returned;
     std::vector<entry> candidates;
   };
@@ -234,8 +262,38 @@ TEST(Ocr0p7, QWithoutAHoleByWidth) {
     page_job page(40, 50);
     page.draw(10, 20, t.shape);
     box b = page.box_around(10, 20, t.shape, 14, 20, 28, 35);
-    EXPECT_EQ(run_family(b), t.returned) << t.what;
+    EXPECT_EQ(run_on(ocr0p7, b), t.returned) << t.what;
     EXPECT_EQ(list_of(b), t.candidates) << t.what;
+  }
+}
+
+// The q block turns away a descender that hooks back left: row dy - dy/4 - 1
+// = 11 with more than 5*15/8 = 9 paper on the left and ink in column 3 on
+// it or below it. The open q with row 11 inked from column 9 and its bottom
+// row from column 3 has exactly 9 there: still a q, and everything else of
+// the block reads as for the open q (the widest left gap 12 first on row 9,
+// nothing in columns 0-3 of rows 12-14, no hole): 96. With row 11 inked
+// from column 10 (paper 10) the hook rules it out. Ink in column 3 on row
+// 10 alone, above the rows looked at, leaves the open q at 96.
+TEST(Ocr0p7, QWithADescenderHookingLeft) {
+  struct hook_case {
+    const char* what;
+    std::vector<std::pair<int, const char*>> rows;  // rows replaced in the open q
+    int weight;                                     // of 'q', -1 when not recorded
+  };
+  const std::vector<hook_case> cases = {
+      {"paper 9 on row 11", {{11, ".........######"}, {15, "...############"}}, 96},
+      {"paper 10 on row 11", {{11, "..........#####"}, {15, "...############"}}, -1},
+      {"ink in column 3 on row 10", {{10, "...#........###"}}, 96},
+  };
+  for (const auto& t : cases) {
+    picture q = open_q;
+    for (const auto& [row, ink] : t.rows) q[row] = ink;
+    page_job page(40, 50);
+    page.draw(10, 20, q);
+    box b = page.box_around(10, 20, q, 14, 20, 28, 35);
+    run_on(ocr0p7, b);
+    EXPECT_EQ(weight_of(b, 'q'), t.weight) << t.what;
   }
 }
 

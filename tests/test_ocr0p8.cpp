@@ -11,35 +11,17 @@
 
 namespace {
 
-using engine_test::CS;
-using engine_test::fixture;
+using engine_test::entry;
+using engine_test::glyph_sheet;
 using engine_test::page_job;
-using engine_test::shape_copy;
+using engine_test::picture;
+using engine_test::rows_around;
+using engine_test::run_on;
 
 const auto& FONTS = engine_test::SHEET_FONTS;
 const std::string FAMILY_LETTERS = "MnNhHkK";
 
-// A glyph sheet in a page with boxes on its text lines. The sheet has five
-// rows (digits, A-M, N-Z, a-m, n-z); the line rows of each come from the
-// box list (glyph_sheet::rows_on): the base line m3 is the bottom row of a
-// flat-footed glyph of that row (1, H, N, i, x), m1 lies the height of H
-// above it, m2 the height of x, and m4 the depth of p below the bottom of x.
-struct family_sheet : engine_test::glyph_sheet {
-  using glyph_sheet::glyph_sheet;
-  box glyph(char c) { return glyph_on_line(c, "1HNix"); }
-};
-
-charcode run_family(box& b) {
-  shape_copy shape(b);
-  return ocr0p8(&b, &shape.p, CS);
-}
-
-using picture = std::vector<std::string>;
-
 // Line rows relative to the top (y0) and the bottom (y1) of a drawn box.
-struct rows_around {
-  int m1, m2, m3, m4;  // m1, m2 from y0; m3, m4 from y1
-};
 constexpr rows_around TALL{0, 6, 0, 4};     // high, not low
 constexpr rows_around SMALL{-10, -2, 0, 4};  // neither high nor low
 
@@ -55,18 +37,13 @@ struct drawn_case {
 };
 
 void check(const drawn_case& t) {
-  page_job page(50, 50);
-  page.draw(10, 20, t.shape);
-  box b = page.box_around(10, 20, t.shape);
-  b.m1 = b.y0 + t.rows.m1;
-  b.m2 = b.y0 + t.rows.m2;
-  b.m3 = b.y1 + t.rows.m3;
-  b.m4 = b.y1 + t.rows.m4;
-  const charcode r = run_family(b);
+  engine_test::drawn_box d(t.shape, t.rows, engine_test::placement{10, 20, 50, 50});
+  box& b = d.b;
+  const charcode r = run_on(ocr0p8, b);
   EXPECT_EQ(testac(&b, t.letter), t.weight) << t.what;
   if (t.weight > 99) {
     EXPECT_EQ(r, t.letter) << t.what;
-    EXPECT_EQ(engine_test::list_of(b), (std::vector<std::pair<charcode, int>>{{t.letter, t.weight}})) << t.what;
+    EXPECT_EQ(engine_test::list_of(b), (std::vector<entry>{{t.letter, t.weight}})) << t.what;
   }
 }
 
@@ -77,14 +54,14 @@ void check(const drawn_case& t) {
 // the family whenever it is recorded.
 TEST(Ocr0p8, ReadsTheFamilyLettersOfTheGlyphSheets) {
   for (const char* font : FONTS) {
-    family_sheet sheet(font);
+    glyph_sheet sheet(font);
     ASSERT_TRUE(sheet.complete()) << font;
     for (char c : FAMILY_LETTERS) {
       // A finding, not a case: the monospaced M's middle V ends above the
       // lower third, and the rule for three middle crossings rejects it.
       if (std::string(font) == "liberationmono" && c == 'M') continue;
       box b = sheet.glyph(c);
-      const charcode r = run_family(b);
+      const charcode r = run_on(ocr0p8, b);
       ASSERT_GT(b.cand_count, 0) << font << " " << c;
       EXPECT_EQ(b.cand_code[0], c) << font << " " << c;
       EXPECT_GT(b.cand_weight[0], 95) << font << " " << c;
@@ -101,12 +78,12 @@ TEST(Ocr0p8, ReadsTheFamilyLettersOfTheGlyphSheets) {
 // No other glyph of the sheets is taken for one of the family's letters.
 TEST(Ocr0p8, NamesNoOtherGlyphOfTheSheets) {
   for (const char* font : FONTS) {
-    family_sheet sheet(font);
+    glyph_sheet sheet(font);
     ASSERT_TRUE(sheet.complete()) << font;
     for (const auto& entry : sheet.boxes) {
       if (FAMILY_LETTERS.find(entry.first) != std::string::npos) continue;
       box b = sheet.glyph(entry.first);
-      run_family(b);
+      run_on(ocr0p8, b);
       for (char c : FAMILY_LETTERS) EXPECT_LE(testac(&b, c), 95) << font << " " << entry.first << " as " << c;
     }
   }
@@ -119,28 +96,28 @@ TEST(Ocr0p8, SizeAndLineGuards) {
     page_job page(40, 40);
     page.fill(5, 5, 20, 7);  // 16 x 3
     box b = page.make_box(5, 5, 20, 7, 0, 2, 8, 12);
-    EXPECT_EQ(run_family(b), NOT_RECOGNIZED);
+    EXPECT_EQ(run_on(ocr0p8, b), NOT_RECOGNIZED);
     EXPECT_EQ(b.cand_count, 0);
   }
   {
     // An N in a page 4 columns wide: only its first 4 columns are in the box.
-    family_sheet sheet("dejavusans");
+    glyph_sheet sheet("dejavusans");
     ASSERT_TRUE(sheet.complete());
     box b = sheet.glyph('N');
     b.x1 = b.x0 + 3;
-    run_family(b);
+    run_on(ocr0p8, b);
     EXPECT_EQ(testac(&b, 'M'), 0);
     EXPECT_EQ(testac(&b, 'N'), 0);
   }
   {
     // The N with its line moved up so that its bottom reaches the middle
     // between base line and descender line: low, the N block is skipped.
-    family_sheet sheet("dejavusans");
+    glyph_sheet sheet("dejavusans");
     ASSERT_TRUE(sheet.complete());
     box b = sheet.glyph('N');
     b.m3 = b.y1 - 4;
     b.m4 = b.y1 + 2;  // 2*y1 >= m3 + m4
-    run_family(b);
+    run_on(ocr0p8, b);
     EXPECT_EQ(testac(&b, 'N'), 0);
   }
 
@@ -241,7 +218,7 @@ TEST(Ocr0p8, EdgeCasesOfMAndN) {
 // either (no second factor); the later factors do not apply (right gap on
 // rows 0-2 is 7 >= dx/4, one line 12 rows high, not low). Weight 92.
 TEST(Ocr0p8, HWithAStemOffTheLeftEdgeIsLowered) {
-  const std::vector<std::string> h_shape = {
+  const picture h_shape = {
       "..###.......", "..###.......", "..###.......", "..###.......", "..###.......",
       "#####.......", "#####.......", "..###.......", "..##########", "..##########",
       "..##########", "..###....###", "..###....###", "..###....###", "..###....###",
@@ -251,30 +228,30 @@ TEST(Ocr0p8, HWithAStemOffTheLeftEdgeIsLowered) {
   page.draw(10, 10, h_shape);
   // m1..m4 = 10, 16, 29, 35: high (2*y0 = 20 <= 26), not low (58 < 64).
   box b = page.box_around(10, 10, h_shape, 10, 16, 29, 35);
-  run_family(b);
+  run_on(ocr0p8, b);
   EXPECT_EQ(testac(&b, 'h'), 92);
 
   // Without the flag the stem touches no left edge: g = 2 but the left
   // column never crosses ink, so nothing lowers the h: weight 100.
   page_job plain(40, 50);
-  std::vector<std::string> no_flag = h_shape;
+  picture no_flag = h_shape;
   no_flag[5] = no_flag[6] = "..###.......";
   plain.draw(10, 10, no_flag);
   box c = plain.box_around(10, 10, no_flag, 10, 16, 29, 35);
-  EXPECT_EQ(run_family(c), 'h');
+  EXPECT_EQ(run_on(ocr0p8, c), 'h');
   EXPECT_EQ(testac(&c, 'h'), 100);
 }
 
 // Single faults that one test of a block rejects outright.
 TEST(Ocr0p8, RejectsOnOneFault) {
-  family_sheet sheet("dejavusans");
+  glyph_sheet sheet("dejavusans");
   ASSERT_TRUE(sheet.complete());
   {
     // An M with a hole: two paper pixels punched into its left stem.
     box b = sheet.glyph('M');
     sheet.page.at(b.x0 + 1, b.y0 + 25) = engine_test::PAPER;
     sheet.page.at(b.x0 + 1, b.y0 + 26) = engine_test::PAPER;
-    run_family(b);
+    run_on(ocr0p8, b);
     EXPECT_EQ(testac(&b, 'M'), 0);
     sheet.page.at(b.x0 + 1, b.y0 + 25) = engine_test::INK;
     sheet.page.at(b.x0 + 1, b.y0 + 26) = engine_test::INK;
@@ -284,7 +261,7 @@ TEST(Ocr0p8, RejectsOnOneFault) {
     box b = sheet.glyph('k');
     b.m1 = b.y0 - 6;
     b.m2 = b.y0 + 4;  // 2*y0 > m1 + m2
-    run_family(b);
+    run_on(ocr0p8, b);
     EXPECT_EQ(testac(&b, 'k'), 0);
   }
   {
@@ -293,7 +270,7 @@ TEST(Ocr0p8, RejectsOnOneFault) {
     box b = sheet.glyph('n');
     b.m1 = b.y0 - 4;
     b.m2 = b.y0 + 4;
-    run_family(b);
+    run_on(ocr0p8, b);
     EXPECT_GT(testac(&b, 'n'), 0);
     EXPECT_LE(testac(&b, 'n'), 96);
   }

@@ -8,27 +8,18 @@
 
 namespace {
 
-using engine_test::page_job;
+using engine_test::picture;
+using engine_test::rows_around;
 using engine_test::weight_of;
-using picture = std::vector<std::string>;
 
 // Line rows relative to the box's top y0 and bottom y1.
-struct rows_around {
-  int m1, m2, m3, m4;  // m1, m2 from y0; m3, m4 from y1
-};
 // High (2*y0 <= m1 + m2), not low, on the base line.
 constexpr rows_around HIGH{0, 4, 0, 5};
 // The top between m1 and m2, nearer m2: not high; not low.
 constexpr rows_around NOT_HIGH{-4, 2, 0, 5};
 
-engine_test::family_result run_drawn(const picture& pic, rows_around r) {
-  page_job page(60, 60);
-  constexpr int x = 10, y = 10;
-  page.draw(x, y, pic);
-  const int y1 = y + static_cast<int>(pic.size()) - 1;
-  box b = page.box_around(x, y, pic, y + r.m1, y + r.m2, y1 + r.m3, y1 + r.m4);
-  return engine_test::run_family(ocr0p8, b);
-}
+// Where the pictures are drawn.
+constexpr engine_test::placement AT{10, 10, 60, 60};
 
 // A blocky h, 20 high, whose stem (3 wide) stands `gap` columns right of a
 // flag that reaches the left edge on rows 5-6: the stem is columns
@@ -69,7 +60,7 @@ TEST(Ocr0p8HkH, WeightFallsWithTheGapLeftOfTheStem) {
       {8, -1},
   };
   for (const auto& t : cases) {
-    const auto r = run_drawn(h_with_gap(t.gap), HIGH);
+    const auto r = engine_test::run_drawn(ocr0p8, h_with_gap(t.gap), HIGH, AT);
     EXPECT_EQ(weight_of(r, 'h'), t.weight) << "gap " << t.gap;
   }
 }
@@ -136,7 +127,7 @@ TEST(Ocr0p8HkK, NarrowKNeedsHighUpTo15RowsAndALongStem) {
       {"15 high, high, stem cut", cut_stem(narrow_k), HIGH, -1},
   };
   for (const auto& t : cases) {
-    const auto r = run_drawn(t.shape, t.rows);
+    const auto r = engine_test::run_drawn(ocr0p8, t.shape, t.rows, AT);
     EXPECT_EQ(weight_of(r, 'K'), t.weight) << t.what;
     if (t.weight >= 0) {
       EXPECT_EQ(r.returned, 'K') << t.what;

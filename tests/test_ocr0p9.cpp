@@ -1,28 +1,24 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/families.h"
 #include "engine_page.h"
+#include "glyph_sheet.h"
 
 namespace {
 
-using engine_test::page_job;
-using entry = std::pair<charcode, int>;
-using picture = std::vector<std::string>;
+using engine_test::entry;
+using engine_test::picture;
 
 using run_result = engine_test::family_result;
 run_result run(box b) { return engine_test::run_family(ocr0p9, b); }
 
+using engine_test::rows_around;
+
 // Line rows relative to the top (y0) and the bottom (y1) of the drawn box.
-struct rows_around {
-  int m1, m2, m3, m4;  // m1, m2 from y0; m3, m4 from y1
-  bool none = false;   // no text line: all four rows 0
-};
 // The top at m1, the bottom on the base line: high 1, low 0.
 constexpr rows_around TALL{0, 3, 0, 4};
 // The top well below m1 and m2, the bottom above the base line: neither
@@ -38,23 +34,18 @@ struct drawn_case {
   int mean_width;  // the job's mX
   charcode returned;
   std::vector<entry> candidates;
+  bool no_line = false;  // no text line: all four rows 0
 };
 
 // Draws the case (and an extra picture at row extra_y) and runs the family
 // on the box around the case's picture.
 void check(const drawn_case& t, const picture& extra = {}, int extra_y = 0) {
-  page_job page(60, 70);
-  page.job.mX = t.mean_width;
-  page.draw(X, Y, t.shape);
-  if (!extra.empty()) page.draw(X, extra_y, extra);
-  box b = page.box_around(X, Y, t.shape);
-  if (!t.rows.none) {
-    b.m1 = b.y0 + t.rows.m1;
-    b.m2 = b.y0 + t.rows.m2;
-    b.m3 = b.y1 + t.rows.m3;
-    b.m4 = b.y1 + t.rows.m4;
-  }
-  const run_result r = run(b);
+  const engine_test::placement at{X, Y, 60, 70};
+  engine_test::drawn_box d(t.shape, t.rows, at);
+  if (t.no_line) d.b.m1 = d.b.m2 = d.b.m3 = d.b.m4 = 0;
+  d.page.job.mX = t.mean_width;
+  d.page.draw(X, extra_y, extra);
+  const run_result r = run(d.b);
   EXPECT_EQ(r.returned, t.returned) << t.what;
   EXPECT_EQ(r.candidates, t.candidates) << t.what;
 }
@@ -134,6 +125,30 @@ TEST(Ocr0p9, ReadsDrawnSigns) {
   for (const auto& t : cases) check(t);
 }
 
+// The question mark's gap starts no higher than half way down: 2*g >=
+// y0 + y1 for its first blank row g. An 11-row mark (y0 + y1 = 2*y0 + 10)
+// of the hook's rows 0-4, blank rows and a dot on rows 8-10: with row 5 the
+// first blank one it passes (the line from the top left corner to row 5
+// meets the hook twice as in the 10-row mark, no hole, under the gap the
+// dot leaves the right eighth empty): '?' 98. Without the hook's last row
+// the gap starts at row 4 and the mark is no '?'.
+TEST(Ocr0p9, QuestionMarkGapFromHalfHeight) {
+  const picture hook(question.begin(), question.begin() + 5);
+  const picture dot = {"...##..", "...##..", "...##.."};
+  struct gap_case {
+    int first_blank;  // row of the picture
+    int weight;       // of '?', -1 when not recorded
+  };
+  const std::vector<gap_case> cases = {{5, 98}, {4, -1}};
+  for (const auto& t : cases) {
+    picture mark(hook.begin(), hook.begin() + t.first_blank);
+    while (mark.size() < 8) mark.push_back(".......");
+    mark.insert(mark.end(), dot.begin(), dot.end());
+    const run_result r = engine_test::run_drawn(ocr0p9, mark, TALL, engine_test::placement{X, Y, 60, 70});
+    EXPECT_EQ(engine_test::weight_of(r, '?'), t.weight) << t.first_blank;
+  }
+}
+
 // The dot of ? and ! as a box of its own below the hook or the bar: the
 // box ends with the hook (rows 0-6) or the bar (rows 0-9), and the dot is
 // looked for between the box and m4, here 4 rows under the dot. With no
@@ -150,7 +165,7 @@ TEST(Ocr0p9, FindsTheDotBelowTheBox) {
   check({"question mark", hook, {0, 3, 3, 7}, 20, '?', {{'?', 98}}}, dot, Y + 8);
   // Bar rows 0-9, dot rows 12-13: rows 10-11 blank, at or below half height.
   check({"exclamation mark", bar, {0, 3, 4, 8}, 20, NOT_RECOGNIZED, {{'!', 99}}}, bar_dot, Y + 12);
-  check({"exclamation mark, no line", bar, {0, 0, 0, 0, true}, 20, NOT_RECOGNIZED, {}}, bar_dot, Y + 12);
+  check({"exclamation mark, no line", bar, {}, 20, NOT_RECOGNIZED, {}, true}, bar_dot, Y + 12);
 }
 
 
@@ -290,6 +305,57 @@ TEST(Ocr0p9, ReadsDrawnBracketsAndSigns) {
   for (const auto& t : cases) check(t);
 }
 
+// The DejaVu Sans g (21 x 33 at 367, 197) with a speck inside its bowl,
+// six columns in: on row dy/4 = 8 it makes that row cross three strokes,
+// and the g is kept with 90; on row 7, which no test of the rule reads, it
+// changes nothing (the middle column still crosses three strokes, the bowl
+// is still the one hole above the opening, the right side is seen from the
+// right edge).
+TEST(Ocr0p9, GWithAThirdStrokeOnItsQuarterRow) {
+  struct speck_case {
+    int row;  // of the glyph
+    int weight;
+  };
+  const std::vector<speck_case> cases = {{8, 90}, {7, 100}};
+  for (const auto& t : cases) {
+    engine_test::checked_sheet sheet("dejavusans");
+    const box g = sheet.glyph('g', engine_test::ascender_rows_of("dejavusans").small);
+    sheet.page.at(g.x0 + 6, g.y0 + t.row) = engine_test::INK;
+    EXPECT_EQ(engine_test::weight_of(run(g), 'g'), t.weight) << t.row;
+  }
+}
+
+// The curly bracket with an arm that ends one pixel further from the point:
+// the end row holds only the outer column (5 of 6 paper from the point's
+// side, more than 6*3/4 = 4), the row before it the column next to that,
+// so columns 3-5 are still crossed twice and column 4 stays clear of the
+// middle rows. Each such end costs 1 per cent of 99: 98, and 97 for both.
+// The '}' is the mirror image and reads the same.
+TEST(Ocr0p9, CurlyBracketArmsEndingFarFromThePoint) {
+  picture low_end = open_curly;
+  low_end[14] = "....#.";
+  low_end[15] = ".....#";
+  picture both_ends = low_end;
+  both_ends[0] = ".....#";
+  both_ends[1] = "....#.";
+  struct arm_case {
+    const char* what;
+    picture shape;
+    int weight;  // of '{', and of '}' for the mirror image
+  };
+  const std::vector<arm_case> cases = {
+      {"arms ending 4 in", open_curly, 99},
+      {"lower arm ending 5 in", low_end, 98},
+      {"both arms ending 5 in", both_ends, 97},
+  };
+  const engine_test::placement at{X, Y, 60, 70};
+  for (const auto& t : cases) {
+    EXPECT_EQ(engine_test::weight_of(engine_test::run_drawn(ocr0p9, t.shape, TALL, at), '{'), t.weight) << t.what;
+    EXPECT_EQ(engine_test::weight_of(engine_test::run_drawn(ocr0p9, mirrored(t.shape), TALL, at), '}'), t.weight)
+        << t.what;
+  }
+}
+
 // Near misses: each shape differs from a sign above in the one feature its
 // rule guards, and no rule of the family takes it.
 // - The round bracket on a line whose h (from m2 to half way down the
@@ -381,25 +447,12 @@ TEST(Ocr0p9, EdgeCasesOfTheSigns) {
 
 namespace {
 
-// The g of a sheet's row a..m with that row's line rows, from each font's
-// box list: m1 the top of b, m2 the top of m, m3 its bottom (the base
-// line), m4 the bottom of g. The g starts at m2 and ends at m4: low 1,
-// high 0, so no factor of the line flags applies.
-run_result sheet_g(const std::string& font, int m1, int m2, int m3, int m4) {
-  page_job page(8, 8);
-  const std::string base = engine_test::fixture("glyphs-" + font);
-  EXPECT_TRUE(page.load_pbm(base + ".pbm")) << font;
-  std::ifstream in(base + ".box");
-  std::string line;
-  while (std::getline(in, line)) {
-    std::istringstream s(line);
-    char c = 0;
-    int x = 0, y = 0, w = 0, h = 0;
-    if (line.empty() || line[0] == '#' || !(s >> c >> x >> y >> w >> h) || c != 'g') continue;
-    return run(page.make_box(x, y, x + w - 1, y + h - 1, m1, m2, m3, m4));
-  }
-  ADD_FAILURE() << "no g in " << font;
-  return {NOT_RECOGNIZED, {}};
+// The g of a sheet's row a..m with that row's line rows with the ascenders
+// (m2 the top of m, m4 the bottom of g). The g starts at m2 and ends at m4:
+// low 1, high 0, so no factor of the line flags applies.
+run_result sheet_g(const std::string& font) {
+  engine_test::checked_sheet sheet(font);
+  return run(sheet.glyph('g', engine_test::ascender_rows_of(font).small));
 }
 
 // A single-storey g: the middle column crosses the bowl's top and bottom
@@ -408,20 +461,32 @@ run_result sheet_g(const std::string& font, int m1, int m2, int m3, int m4) {
 // comes back to the left third, the right side runs straight: g 100, which
 // ends the family.
 TEST(Ocr0p9, ReadsTheSingleStoreyG) {
-  struct g_case {
-    const char* font;
-    int m1, m2, m3, m4;
-  };
-  const g_case cases[] = {
-      {"dejavusans", 189, 197, 220, 229},
-      {"liberationsans", 191, 198, 220, 229},
-      {"liberationmono", 191, 198, 220, 229},
-  };
-  for (const auto& t : cases) {
-    const run_result r = sheet_g(t.font, t.m1, t.m2, t.m3, t.m4);
-    EXPECT_EQ(r.returned, 'g') << t.font;
-    EXPECT_EQ(r.candidates, (std::vector<entry>{{'g', 100}})) << t.font;
+  for (const char* font : {"dejavusans", "liberationsans", "liberationmono"}) {
+    const run_result r = sheet_g(font);
+    EXPECT_EQ(r.returned, 'g') << font;
+    EXPECT_EQ(r.candidates, (std::vector<entry>{{'g', 100}})) << font;
   }
+}
+
+// The same g of DejaVu Sans (rows 197..229) on other lines: a top that
+// reaches the capital band (2*197 <= m1 + m2) costs 96/100, a bottom short
+// of the middle of the descender band (2*229 < m3 + m4) 96/100 more. A g
+// below 100 does not end the family, so only its own weight is looked at.
+TEST(Ocr0p9, GWeightFollowsTheLineFlags) {
+  struct flag_case {
+    const char* what;
+    engine_test::line_rows rows;
+    int weight;
+  };
+  const std::vector<flag_case> cases = {
+      {"on its line: low, not high", {189, 197, 220, 229}, 100},
+      {"high and low", {189, 205, 220, 229}, 96},   // 394 <= 394
+      {"neither", {189, 197, 229, 240}, 96},        // 458 < 469, 394 > 386
+      {"high, not low", {189, 205, 229, 240}, 92},  // 100 x 96/100 x 96/100
+  };
+  engine_test::checked_sheet sheet("dejavusans");
+  for (const auto& t : cases)
+    EXPECT_EQ(engine_test::weight_of(run(sheet.glyph('g', t.rows)), 'g'), t.weight) << t.what;
 }
 
 }  // namespace

@@ -9,14 +9,11 @@
 
 namespace {
 
-using engine_test::page_job;
-using entry = std::pair<charcode, int>;
-using picture = std::vector<std::string>;
+using engine_test::entry;
+using engine_test::picture;
+using engine_test::rows_around;
 
 // Line rows relative to the box's top y0 and bottom y1.
-struct rows_around {
-  int m1, m2, m3, m4;  // m1, m2 from y0; m3, m4 from y1
-};
 // The top at m1, the bottom on the base line: high, not low.
 constexpr rows_around TALL{0, 3, 0, 4};
 // The top well below m1 and m2, the bottom above the base line: neither
@@ -35,14 +32,11 @@ struct sign_case {
 // below_y rows lower, and runs the family on the box around the shape.
 engine_test::family_result run_sign(const picture& shape, rows_around rows, const picture& below = {},
                                     int below_y = 0) {
-  page_job page(60, 70);
-  page.job.mX = 20;
-  constexpr int x = 10, y = 20;
-  page.draw(x, y, shape);
-  page.draw(x, y + below_y, below);
-  const int y1 = y + static_cast<int>(shape.size()) - 1;
-  box b = page.box_around(x, y, shape, y + rows.m1, y + rows.m2, y1 + rows.m3, y1 + rows.m4);
-  return engine_test::run_family(ocr0p9, b);
+  constexpr engine_test::placement at{10, 20, 60, 70};
+  engine_test::drawn_box d(shape, rows, at);
+  d.page.job.mX = 20;
+  d.page.draw(at.x, at.y + below_y, below);
+  return engine_test::run_family(ocr0p9, d.b);
 }
 
 void check(const sign_case& t) {

@@ -9,31 +9,15 @@
 
 namespace {
 
-using engine_test::list_of;
-using engine_test::page_job;
-using engine_test::shape_copy;
-using entry = std::pair<charcode, int>;
-using picture = std::vector<std::string>;
-
-// Line rows of a test box, all in page rows.
-struct rows {
-  int m1, m2, m3, m4;
-};
-
-struct result {
-  charcode returned;
-  std::vector<entry> candidates;
-};
+using engine_test::entry;
+using engine_test::family_result;
+using engine_test::line_rows;
+using engine_test::picture;
 
 // Draws the picture at (4, y) on a page with room to its right and below,
 // boxes it with the given line rows and runs the family on it.
-result run_on(const picture& pic, int y, rows r) {
-  page_job page(40, 60);
-  page.draw(4, y, pic);
-  box b = page.box_around(4, y, pic, r.m1, r.m2, r.m3, r.m4);
-  shape_copy shape(b);
-  const charcode c = ocr0px(&b, &shape.p, engine_test::CS);
-  return {c, list_of(b)};
+family_result run_at(const picture& pic, int y, line_rows r) {
+  return engine_test::run_drawn(ocr0px, pic, r, engine_test::placement{4, y, 40, 60});
 }
 
 picture solid(int w, int h) { return picture(h, std::string(w, '#')); }
@@ -41,7 +25,7 @@ picture solid(int w, int h) { return picture(h, std::string(w, '#')); }
 // Line rows for every case: capital top 10, small-letter top 20, base line
 // 40, descender line 50. A box is high when its top is at row 15 or above,
 // low when its bottom is at row 45 or below.
-constexpr rows line{10, 20, 40, 50};
+constexpr line_rows line{10, 20, 40, 50};
 
 struct solid_case {
   const char* what;
@@ -64,7 +48,7 @@ TEST(Ocr0px, SolidBoxesAreBulletsAndVerticalLines) {
       {"bar four times as tall as wide", 3, 12, 10, {}},
   };
   for (const auto& t : cases) {
-    const result r = run_on(solid(t.w, t.h), t.y, line);
+    const family_result r = run_at(solid(t.w, t.h), t.y, line);
     EXPECT_EQ(r.returned, NOT_RECOGNIZED) << t.what;
     EXPECT_EQ(r.candidates, t.expected) << t.what;
   }
@@ -73,10 +57,10 @@ TEST(Ocr0px, SolidBoxesAreBulletsAndVerticalLines) {
 TEST(Ocr0px, PaperInsideASolidShapeRejectsBulletAndBar) {
   picture bar = solid(3, 12);
   bar[6][1] = '.';
-  EXPECT_TRUE(run_on(bar, 10, line).candidates.empty());
+  EXPECT_TRUE(run_at(bar, 10, line).candidates.empty());
   picture dot = solid(6, 6);
   dot[0][0] = '.';
-  EXPECT_TRUE(run_on(dot, 25, line).candidates.empty());
+  EXPECT_TRUE(run_at(dot, 25, line).candidates.empty());
 }
 
 // Upper ring, slash and lower ring, 11 x 15. The main diagonal crosses
@@ -108,13 +92,13 @@ const picture percent_sign = {
 
 TEST(Ocr0px, PercentSign) {
   // On its line: weight 100, and the family ends with '%'.
-  result r = run_on(percent_sign, 26, line);
+  family_result r = run_at(percent_sign, 26, line);
   EXPECT_EQ(r.returned, '%');
   EXPECT_EQ(r.candidates, (std::vector<entry>{{'%', 100}}));
 
   // Reaching below the middle of the descender band: 100 x 98/100, and the
   // family goes on (the Omega rule rejects the slash in the middle column).
-  r = run_on(percent_sign, 31, line);
+  r = run_at(percent_sign, 31, line);
   EXPECT_EQ(r.returned, NOT_RECOGNIZED);
   EXPECT_EQ(r.candidates, (std::vector<entry>{{'%', 98}}));
 
@@ -122,7 +106,7 @@ TEST(Ocr0px, PercentSign) {
   // 100 x 96/100.
   picture square = percent_sign;
   square[0][0] = '#';
-  r = run_on(square, 26, line);
+  r = run_at(square, 26, line);
   EXPECT_EQ(r.returned, NOT_RECOGNIZED);
   EXPECT_EQ(r.candidates, (std::vector<entry>{{'%', 96}}));
 
@@ -130,7 +114,7 @@ TEST(Ocr0px, PercentSign) {
   // rejected.
   picture open = percent_sign;
   open[2][0] = '.';
-  r = run_on(open, 26, line);
+  r = run_at(open, 26, line);
   EXPECT_EQ(r.returned, NOT_RECOGNIZED);
   EXPECT_EQ(r.candidates, (std::vector<entry>{}));
 }
@@ -156,14 +140,14 @@ TEST(Ocr0px, NumberSign) {
   // for low boxes, finds too little paper right of the middle rows).
   const std::vector<std::pair<int, int>> cases = {{26, 99}, {34, 96}};
   for (const auto& [y, weight] : cases) {
-    const result r = run_on(number_sign, y, line);
+    const family_result r = run_at(number_sign, y, line);
     EXPECT_EQ(r.returned, NOT_RECOGNIZED) << y;
     EXPECT_EQ(r.candidates, (std::vector<entry>{{'#', weight}})) << y;
   }
   // Without the upper bar no row of the upper half is crossed by a bar.
   picture no_bar = number_sign;
   no_bar[3] = "..#...#...";
-  EXPECT_TRUE(run_on(no_bar, 26, line).candidates.empty());
+  EXPECT_TRUE(run_at(no_bar, 26, line).candidates.empty());
 }
 
 // A ring cut by a stroke from the top right corner to the bottom left
@@ -191,7 +175,7 @@ const picture o_stroke = {
 TEST(Ocr0px, OWithStrokeTakesItsCaseFromTheLine) {
   struct line_case {
     const char* what;
-    rows r;
+    line_rows r;
     charcode expected;
   };
   // The box's top is row 20 in every case.
@@ -201,7 +185,7 @@ TEST(Ocr0px, OWithStrokeTakesItsCaseFromTheLine) {
       {"top exactly between capital and small-letter top", {18, 22, 31, 36}, 0xF8},
   };
   for (const auto& t : cases) {
-    const result r = run_on(o_stroke, 20, t.r);
+    const family_result r = run_at(o_stroke, 20, t.r);
     EXPECT_EQ(r.returned, NOT_RECOGNIZED) << t.what;
     EXPECT_EQ(r.candidates, (std::vector<entry>{{t.expected, 99}, {'%', 97}})) << t.what;
   }
@@ -234,9 +218,9 @@ const picture omega = {
 TEST(Ocr0px, OmegaSetsTheFamilysResult) {
   // Box rows 20..35; high with the capital top at 20, not high with it at
   // 10 and the small letters from 16; never low (descender line 41).
-  const std::vector<std::pair<rows, int>> cases = {{{20, 26, 35, 41}, 99}, {{10, 16, 35, 41}, 59}};
+  const std::vector<std::pair<line_rows, int>> cases = {{{20, 26, 35, 41}, 99}, {{10, 16, 35, 41}, 59}};
   for (const auto& [r, weight] : cases) {
-    const result got = run_on(omega, 20, r);
+    const family_result got = run_at(omega, 20, r);
     EXPECT_EQ(got.returned, 0x3A9) << weight;
     EXPECT_EQ(got.candidates, (std::vector<entry>{{0x3A9, weight}})) << weight;
   }
@@ -244,7 +228,7 @@ TEST(Ocr0px, OmegaSetsTheFamilysResult) {
   picture closed = omega;
   closed[14] = "################";
   closed[15] = "################";
-  const result got = run_on(closed, 20, {20, 26, 35, 41});
+  const family_result got = run_at(closed, 20, {20, 26, 35, 41});
   EXPECT_EQ(got.returned, NOT_RECOGNIZED);
   EXPECT_TRUE(got.candidates.empty());
 }
@@ -275,7 +259,7 @@ TEST(Ocr0px, CWithCedillaOnlyForShapesReachingLow) {
   // line 39), the tail reaches the descender line 44, so the box is low.
   struct line_case {
     const char* what;
-    rows r;
+    line_rows r;
     charcode expected;
   };
   const std::vector<line_case> cases = {
@@ -283,13 +267,13 @@ TEST(Ocr0px, CWithCedillaOnlyForShapesReachingLow) {
       {"capital height", {30, 34, 39, 44}, 0xC7},
   };
   for (const auto& t : cases) {
-    const result r = run_on(c_with_cedilla, 30, t.r);
+    const family_result r = run_at(c_with_cedilla, 30, t.r);
     EXPECT_EQ(r.returned, NOT_RECOGNIZED) << t.what;
     EXPECT_EQ(r.candidates, (std::vector<entry>{{t.expected, 98}})) << t.what;
   }
   // The c alone, on the base line, does not reach low: nothing here reads it.
   const picture c_alone(c_with_cedilla.begin(), c_with_cedilla.begin() + 10);
-  EXPECT_TRUE(run_on(c_alone, 30, {24, 30, 39, 44}).candidates.empty());
+  EXPECT_TRUE(run_at(c_alone, 30, {24, 30, 39, 44}).candidates.empty());
 }
 
 // A c open on the right, 10 x 14, cut by a stroke from the top right corner
@@ -316,7 +300,7 @@ const picture cent_sign = {
 };
 
 TEST(Ocr0px, CentSignLosesWeightForEveryRowOffItsStroke) {
-  result r = run_on(cent_sign, 20, line);
+  family_result r = run_at(cent_sign, 20, line);
   EXPECT_EQ(r.returned, NOT_RECOGNIZED);
   EXPECT_EQ(r.candidates, (std::vector<entry>{{0xA2, 90}}));
 
@@ -324,7 +308,7 @@ TEST(Ocr0px, CentSignLosesWeightForEveryRowOffItsStroke) {
   // paper right of the line there, more than (dx + 2)/4 = 3: rejected.
   picture wide = cent_sign;
   wide[12] = "#.........";
-  r = run_on(wide, 20, line);
+  r = run_at(wide, 20, line);
   EXPECT_EQ(r.candidates, (std::vector<entry>{}));
 }
 
@@ -347,7 +331,7 @@ const picture euro_sign = {
 };
 
 TEST(Ocr0px, EuroSign) {
-  result r = run_on(euro_sign, 26, line);
+  family_result r = run_at(euro_sign, 26, line);
   EXPECT_EQ(r.returned, NOT_RECOGNIZED);
   EXPECT_EQ(r.candidates, (std::vector<entry>{{0x20AC, 98}}));
 
@@ -355,7 +339,7 @@ TEST(Ocr0px, EuroSign) {
   picture short_bars = euro_sign;
   short_bars[3] = "####......";
   short_bars[7] = "###.......";
-  r = run_on(short_bars, 26, line);
+  r = run_at(short_bars, 26, line);
   EXPECT_TRUE(r.candidates.empty());
 }
 
@@ -420,6 +404,16 @@ TEST(Ocr0px, LigatureAndAeWeights) {
   picture ff_no_hook = ligature_ff;
   ff_no_hook[0] = "..###..###..";
   ff_no_hook[1] = ".##...##....";
+  // A speck between the stems on one of the rows the rule asks to cross the
+  // two stems (either row 4 (dy/4) or row 3 (dy*3/16), and either row 12
+  // (dy*3/4) or row 13): that row crosses three strokes, the other of its
+  // pair still two, which is enough; nothing else the ff rule looks at
+  // changes.
+  auto ff_speck = [](int row) {
+    picture p = ligature_ff;
+    p[row] = ".##.#.##....";
+    return p;
+  };
   picture ae_open_eye = small_ae;
   ae_open_eye[0][11] = '.';
   picture ae_short_bar = capital_ae;
@@ -433,13 +427,17 @@ TEST(Ocr0px, LigatureAndAeWeights) {
   const std::vector<letter_case> cases = {
       {"ff", ligature_ff, 0xFB00, true},
       {"ff without the hook", ff_no_hook, 0xFB00, false},
+      {"ff with a speck on row 3", ff_speck(3), 0xFB00, true},
+      {"ff with a speck on row 4", ff_speck(4), 0xFB00, true},
+      {"ff with a speck on row 12", ff_speck(12), 0xFB00, true},
+      {"ff with a speck on row 13", ff_speck(13), 0xFB00, true},
       {"ae", small_ae, 0xE6, true},
       {"ae with an open eye", ae_open_eye, 0xE6, false},
       {"AE", capital_ae, 0xC6, true},
       {"AE with a short middle bar", ae_short_bar, 0xC6, false},
   };
   for (const auto& t : cases) {
-    const result r = run_on(t.shape, 20, line);
+    const family_result r = run_at(t.shape, 20, line);
     EXPECT_EQ(r.returned, NOT_RECOGNIZED) << t.what;
     if (t.read) {
       EXPECT_EQ(r.candidates, (std::vector<entry>{{t.code, 98}})) << t.what;

@@ -9,10 +9,12 @@
 
 namespace {
 
+using engine_test::entry;
 using engine_test::list_of;
 using engine_test::page_job;
+using engine_test::picture;
 using engine_test::shape_copy;
-using entry = std::pair<charcode, int>;
+using engine_test::stroke_picture;
 
 struct stroke_case {
   const char* what;
@@ -53,23 +55,13 @@ TEST(Ocr1, RecordsOrRejectsAStroke) {
   }
 }
 
-// Rows `head`, then `body` until the picture is `height` rows high, then
-// `foot`.
-std::vector<std::string> stroke_picture(const std::vector<std::string>& head, const std::string& body, int height,
-                                        const std::vector<std::string>& foot = {}) {
-  std::vector<std::string> rows = head;
-  while (static_cast<int>(rows.size() + foot.size()) < height) rows.push_back(body);
-  rows.insert(rows.end(), foot.begin(), foot.end());
-  return rows;
-}
-
 // Strokes of other characters, drawn at (5, 10) on the line of the table
 // above (high 1, low 0); each is turned away by one test of the rule and
 // would otherwise be recorded as l.
 TEST(Ocr1, StrokesOfOtherCharacters) {
   struct shape_case {
     const char* what;
-    std::vector<std::string> art;
+    picture art;
     std::vector<entry> candidates;
   };
   const std::vector<shape_case> cases = {
@@ -77,8 +69,7 @@ TEST(Ocr1, StrokesOfOtherCharacters) {
       // rows 5..10 (dy/4 .. dy/2), inked in row 3: a top-left flag. L(4) = 4
       // >= L(6) = 4, the column meets ink in row 3 > 1, and column 1 as
       // well: rejected.
-      {"1: flag out to the left edge", stroke_picture({"....###", "...####", "..#####", "#######"}, "....###", 20),
-       {}},
+      {"1: flag out to the left edge", stroke_picture({"....###", "...####", "..#####", "#######"}, "....###", 20), {}},
       // 3x16. Column 0 meets ink in row 3 (16/8 < 3 < 16/2): a bar across
       // the whole width (3 >= dx - 1) with the stem indented on both sides
       // at mid-height and in row 2 (1 > dx/8): rejected.
@@ -87,30 +78,28 @@ TEST(Ocr1, StrokesOfOtherCharacters) {
       // are indented more than it on both sides (R 3 > 2, L 1 > 0):
       // rejected.
       {"f: hook and a bar left of the stem",
-       stroke_picture({"..####", ".##...", ".##...", ".##...", "####.."}, ".##...", 20), {}},
+       stroke_picture({"..####", ".##...", ".##...", ".##...", "####.."}, ".##...", 20),
+       {}},
       // 9x20, stem 3 wide. Top serif 6 and foot 9 both exceed 3 + 9/8 + 1:
       // rejected.
-      {"I: both serifs wider than the stem by 3",
-       stroke_picture({"..######."}, "...###...", 20, {"#########"}), {}},
+      {"I: both serifs wider than the stem by 3", stroke_picture({"..######."}, "...###...", 20, {"#########"}), {}},
       // a top serif of 5 does not exceed 5; nothing else applies and the box
       // holds paper: 100 becomes 99
       {"I: top serif wider than the stem by 2",
-       stroke_picture({"..#####.."}, "...###...", 20, {"#########"}), {{'l', 99}}},
+       stroke_picture({"..#####.."}, "...###...", 20, {"#########"}),
+       {{'l', 99}}},
       // 9x20, bar 9 over a stem of 3: 2*9 > 5*3, the stem starts in column
       // 6 > 9/2 at row 5 and the left eighth holds ink above it: rejected.
       // (Its indent 6 keeps 3*6 > 2*9 from holding, so the foot test before
       // does not apply.)
-      {"7: top bar over a stem in the right half",
-       stroke_picture({"#########", "#########"}, "......###", 20), {}},
+      {"7: top bar over a stem in the right half", stroke_picture({"#########", "#########"}, "......###", 20), {}},
   };
   for (const auto& t : cases) {
-    page_job page(40, 60);
-    page.draw(5, 10, t.art);
-    box b = page.box_around(5, 10, t.art, 10, 20, 30, 36);
-    shape_copy shape(b);
     ocr1_reset();
-    EXPECT_EQ(ocr1(&b, &shape.p, engine_test::CS), NOT_RECOGNIZED) << t.what;
-    EXPECT_EQ(list_of(b), t.candidates) << t.what;
+    const engine_test::family_result r = engine_test::run_drawn(ocr1, t.art, engine_test::line_rows{10, 20, 30, 36},
+                                                                engine_test::placement{5, 10, 40, 60});
+    EXPECT_EQ(r.returned, NOT_RECOGNIZED) << t.what;
+    EXPECT_EQ(r.candidates, t.candidates) << t.what;
   }
 }
 

@@ -10,7 +10,7 @@
 namespace {
 
 using engine_test::page_job;
-using picture = std::vector<std::string>;
+using engine_test::picture;
 
 // Line rows of every case: capitals from 10, small letters 20..29 (base
 // line 30), descenders to 36. The body is a solid block in rows 20..29 as

@@ -12,9 +12,11 @@
 
 namespace {
 
+using engine_test::block_box;
 using engine_test::chain_fakes;
 using engine_test::fake_call;
 using engine_test::page_job;
+using engine_test::picture;
 
 // (pixel filter, threshold) of every chain run, seen by the first family.
 std::vector<std::pair<int, int>> attempts(const chain_fakes& fakes) {
@@ -23,17 +25,6 @@ std::vector<std::pair<int, int>> attempts(const chain_fakes& fakes) {
     if (c.family == "ocr0p1") v.emplace_back(c.pixel_filter, c.cs);
   return v;
 }
-
-// A solid 8x14 block on a page without text lines: no punctuation rule and
-// no accent search takes it, so the fakes decide every attempt.
-struct block_box {
-  page_job page{40, 40};
-  box b;
-  block_box() {
-    page.fill(10, 10, 17, 23);
-    b = page.make_box(10, 10, 17, 23);
-  }
-};
 
 struct retry_case {
   const char* what;
@@ -186,8 +177,6 @@ TEST(Whatletter, RetriesWithoutTheAccent) {
   EXPECT_EQ(b.c, 0xE4);
   EXPECT_EQ(b.ac, NOT_RECOGNIZED);
 }
-
-using picture = std::vector<std::string>;
 
 // The page at (10, 10) holds the picture; the box is the picture's
 // rectangle with its start pixel at (sx, sy) of the picture (page ink is
