@@ -19,7 +19,6 @@ constexpr int TRACE_MARK = 7;   // all three marker bits
 constexpr int TRACE_TURN = 1;   // 8-connected shapes
 constexpr int START_MARK = 1;   // the start pixel counts as marked whatever the trace did
 constexpr int MARK_MASK = 7;
-constexpr int GREY_MASK = 0xF8;
 
 struct bounds {
   int x0, x1, y0, y1;
