@@ -325,3 +325,32 @@ int filter_at(const pixmap* p, int x, int y, int filter) {
   if ((filter & FILTER_FAX) && off_border) return fax_filtered_off_border(p, x, y);
   return byte_at(p, x, y) & GREY_MASK;
 }
+
+void filter_row(const pixmap* p, int y, int filter, int* out) {
+  const int w = p->x;
+  const bool rows_around = y >= 1 && y <= p->y - 2;
+  if (!(filter & FILTER_TREE) || !rows_around || w < 3) {
+    for (int x = 0; x < w; x++) out[x] = filter_at(p, x, y, filter);
+    return;
+  }
+  // The tree filter along a row: the 3x3 pattern of x + 1 is that of x moved
+  // one column left with the new right column shifted in, instead of nine
+  // reads per pixel. The border columns are worked out as filter_at does.
+  if (!tree_generated) generate_tree();
+  const int cs = job_cs();
+  const unsigned char* up = &byte_at(p, 0, y - 1);
+  const unsigned char* mid = up + w;
+  const unsigned char* down = mid + w;
+  auto column = [&](int x) { return (ink_byte(up[x]) << 6) | (ink_byte(mid[x]) << 3) | ink_byte(down[x]); };
+  out[0] = filter_at(p, 0, y, filter);
+  int pattern = (column(0) << 2) | (column(1) << 1);  // columns x - 1 and x, to be moved on
+  for (int x = 1; x <= w - 2; x++) {
+    pattern = ((pattern << 1) & 0b110110110) | column(x + 1);
+    switch (verdicts[pattern]) {
+      case tree_verdict::keep: out[x] = mid[x] & GREY_MASK; break;
+      case tree_verdict::ink: out[x] = cs; break;
+      default: out[x] = 0; break;
+    }
+  }
+  out[w - 1] = filter_at(p, w - 1, y, filter);
+}

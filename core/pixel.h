@@ -54,6 +54,9 @@ struct kept_values {
 kept_values filtered_values(const pixmap* p, int filter);
 // The filtered value at an inside position, worked out afresh (filter not 0).
 int filter_at(const pixmap* p, int x, int y, int filter);
+// The filtered values of row y (inside) of an image, worked out afresh
+// (filter not 0), into out[0 .. width-1]: what filter_at gives.
+void filter_row(const pixmap* p, int y, int filter, int* out);
 
 // Filtered values of a rectangle of an image, kept while the image is read
 // under the job's present filter with its grey bits unchanged (the filters
@@ -87,7 +90,7 @@ struct pixel_reader {
   pixel_reader(const pixmap* image, int given_filter) : p(image), filter(given_filter) {}
   static pixel_reader for_reading(const pixmap* image) {
     pixel_reader r(image);
-    r.kept = filtered_values(image, r.filter);
+    if (r.filter != 0) r.kept = filtered_values(image, r.filter);  // most readers have no filter: no call
     return r;
   }
   int operator()(int x, int y) const {

@@ -222,7 +222,7 @@ enum class copy_result { done, no_memory, refused };
 // paper outside. Here through one reader, and row by row for rows inside the
 // image when no filter is on.
 void copy_through_reader(const pixmap* p, int x0, int y0, pixmap& target) {
-  const pixel_reader read(p);
+  const pixel_reader read = pixel_reader::for_reading(p);
   const int w = target.x, h = target.y;
   const bool rows_inside = usable(p) && read.filter == 0 && x0 >= 0 && static_cast<long long>(x0) + w <= p->x;
   for (int j = 0; j < h; j++) {
@@ -304,10 +304,14 @@ bool binarize(const pixmap* c, int cs, const char* measure, binary_copy& out) {
   out.image = pixmap{out.bytes.get(), c->x, c->y, 1};
   out.read = pixel_reader(&out.image, 0);
   out.connectivity = filtered.filter & 1;
+  // Under a filter the copy's rows are filtered a row at a time (filter_row).
+  std::vector<int> row(filtered.filter != 0 ? static_cast<std::size_t>(c->x) : 0);
   for (int y = 0; y < c->y; ++y) {
+    if (filtered.filter != 0) filter_row(c, y, filtered.filter, row.data());
     for (int x = 0; x < c->x; ++x) {
       const std::size_t i = static_cast<std::size_t>(x) + static_cast<std::size_t>(y) * c->x;
-      const int colour = filtered.ink(x, y, cs) ? binary_ink : binary_paper;
+      const bool ink_here = filtered.filter != 0 ? row[static_cast<std::size_t>(x)] < cs : filtered.ink(x, y, cs);
+      const int colour = ink_here ? binary_ink : binary_paper;
       out.bytes.get()[i] = static_cast<unsigned char>(colour | (c->p[i] & 7));
     }
   }
