@@ -263,7 +263,16 @@ filtered_window::filtered_window(const pixmap* image, int x0, int x1, int y0, in
     s.y0 = y0;
     s.rw = x1 - x0 + 1;
     s.rh = y1 - y0 + 1;
+    // A whole image (the shape, which the families read nearly all of) is
+    // filled at once a row at a time (filter_span), cheaper than filling it
+    // when read; a part of one (the page around a box) when read.
+    const bool whole = x0 == 0 && y0 == 0 && x1 == image->x - 1 && y1 == image->y - 1;
     s.values.assign(static_cast<std::size_t>(s.rw) * static_cast<std::size_t>(s.rh), NOT_FILTERED_YET);
+    std::vector<int> row(whole ? static_cast<std::size_t>(s.rw) : 0);
+    for (int y = y0; whole && y <= y1; y++) {
+      filter_span(image, y, x0, x1, filter, row.data());
+      std::copy(row.begin(), row.end(), s.at(x0, y));
+    }
 #ifndef NDEBUG
     s.greys = s.read_greys();
 #endif
@@ -326,31 +335,41 @@ int filter_at(const pixmap* p, int x, int y, int filter) {
   return byte_at(p, x, y) & GREY_MASK;
 }
 
-void filter_row(const pixmap* p, int y, int filter, int* out) {
+void filter_row(const pixmap* p, int y, int filter, int* out) { filter_span(p, y, 0, p->x - 1, filter, out); }
+
+void filter_span(const pixmap* p, int y, int x0, int x1, int filter, int* out) {
   const int w = p->x;
   const bool rows_around = y >= 1 && y <= p->y - 2;
-  if (!(filter & FILTER_TREE) || !rows_around || w < 3) {
-    for (int x = 0; x < w; x++) out[x] = filter_at(p, x, y, filter);
+  // The columns off the border, where every neighbour is inside.
+  const int from = std::max(x0, 1), to = std::min(x1, w - 2);
+  if (!rows_around || from > to) {
+    for (int x = x0; x <= x1; x++) out[x - x0] = filter_at(p, x, y, filter);
+    return;
+  }
+  for (int x = x0; x < from; x++) out[x - x0] = filter_at(p, x, y, filter);
+  for (int x = to + 1; x <= x1; x++) out[x - x0] = filter_at(p, x, y, filter);
+  if (!(filter & FILTER_TREE)) {
+    // The fax filter off the border, inline (filter_at without the call).
+    for (int x = from; x <= to; x++)
+      out[x - x0] = (filter & FILTER_FAX) ? fax_filtered_off_border(p, x, y) : byte_at(p, x, y) & GREY_MASK;
     return;
   }
   // The tree filter along a row: the 3x3 pattern of x + 1 is that of x moved
   // one column left with the new right column shifted in, instead of nine
-  // reads per pixel. The border columns are worked out as filter_at does.
+  // reads per pixel.
   if (!tree_generated) generate_tree();
   const int cs = job_cs();
   const unsigned char* up = &byte_at(p, 0, y - 1);
   const unsigned char* mid = up + w;
   const unsigned char* down = mid + w;
   auto column = [&](int x) { return (ink_byte(up[x]) << 6) | (ink_byte(mid[x]) << 3) | ink_byte(down[x]); };
-  out[0] = filter_at(p, 0, y, filter);
-  int pattern = (column(0) << 2) | (column(1) << 1);  // columns x - 1 and x, to be moved on
-  for (int x = 1; x <= w - 2; x++) {
+  int pattern = (column(from - 1) << 2) | (column(from) << 1);  // columns x - 1 and x, to be moved on
+  for (int x = from; x <= to; x++) {
     pattern = ((pattern << 1) & 0b110110110) | column(x + 1);
     switch (verdicts[pattern]) {
-      case tree_verdict::keep: out[x] = mid[x] & GREY_MASK; break;
-      case tree_verdict::ink: out[x] = cs; break;
-      default: out[x] = 0; break;
+      case tree_verdict::keep: out[x - x0] = mid[x] & GREY_MASK; break;
+      case tree_verdict::ink: out[x - x0] = cs; break;
+      default: out[x - x0] = 0; break;
     }
   }
-  out[w - 1] = filter_at(p, w - 1, y, filter);
 }

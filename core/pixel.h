@@ -57,6 +57,8 @@ int filter_at(const pixmap* p, int x, int y, int filter);
 // The filtered values of row y (inside) of an image, worked out afresh
 // (filter not 0), into out[0 .. width-1]: what filter_at gives.
 void filter_row(const pixmap* p, int y, int filter, int* out);
+// The same for columns x0..x1 (inside) of row y, into out[0 .. x1-x0].
+void filter_span(const pixmap* p, int y, int x0, int x1, int filter, int* out);
 
 // Filtered values of a rectangle of an image, kept while the image is read
 // under the job's present filter with its grey bits unchanged (the filters
