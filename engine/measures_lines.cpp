@@ -170,6 +170,19 @@ int num_cross(int xa, int xb, int ya, int yb, const pixmap* p, int cs) {
   const bool direct = read.unfiltered() && inside(p, xa, ya) && inside(p, xb, yb);
   int count = 0;
   bool before_ink = false;  // the point before the first counts as paper
+  // Along a row or a column (most crossings) the points are the pixels from
+  // one end to the other: inside the image, a byte pointer steps along them.
+  if (direct && (dx == 0 || dy == 0)) {
+    const long long stride = (dx > 0) - (dx < 0) + ((dy > 0) - (dy < 0)) * static_cast<long long>(p->x);
+    const unsigned char* at = p->p + static_cast<std::size_t>(xa) + static_cast<std::size_t>(ya) * static_cast<std::size_t>(p->x);
+    for (long long i = 0;; ++i) {
+      const bool ink_here = (*at & 0xF8) < cs;
+      count += ink_here && !before_ink;
+      before_ink = ink_here;
+      if (i == n) return count;  // no step beyond the end point
+      at += stride;
+    }
+  }
   for (long long i = 0; i <= n; ++i, sx.next(), sy.next()) {
     const bool ink_here = direct ? read.ink_inside(sx.value(), sy.value(), cs) : read.ink(sx.value(), sy.value(), cs);
     if (ink_here && !before_ink) ++count;
