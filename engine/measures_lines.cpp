@@ -183,6 +183,18 @@ int num_cross(int xa, int xb, int ya, int yb, const pixmap* p, int cs) {
       at += stride;
     }
   }
+  if (dx == 0 || dy == 0) {  // the same points, stepped by one without the quotients
+    const int ux = (dx > 0) - (dx < 0), uy = (dy > 0) - (dy < 0);
+    int x = xa, y = ya;
+    for (long long i = 0;; ++i) {
+      const bool ink_here = read.ink(x, y, cs);
+      count += ink_here && !before_ink;
+      before_ink = ink_here;
+      if (i == n) return count;
+      x += ux;
+      y += uy;
+    }
+  }
   for (long long i = 0; i <= n; ++i, sx.next(), sy.next()) {
     const bool ink_here = direct ? read.ink_inside(sx.value(), sy.value(), cs) : read.ink(sx.value(), sy.value(), cs);
     if (ink_here && !before_ink) ++count;
