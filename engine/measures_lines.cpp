@@ -3,6 +3,7 @@
 // the edge walk between two points. All pixels are read as pixel() reads them,
 // through a pixel_reader made on entry; none of these functions writes pixels
 // or keeps state.
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -128,6 +129,16 @@ int get_bw(int xa, int xb, int ya, int yb, const pixmap* p, int cs, int mask) {
   // without bounds checks.
   const bool direct = read.unfiltered();
   int found = 0;
+  if (direct) {  // row by row through a byte pointer
+    for (int y = ya; y <= yb; ++y) {
+      const unsigned char* row = p->p + static_cast<std::size_t>(y) * static_cast<std::size_t>(p->x);
+      for (int x = xa; x <= xb; ++x) {
+        found |= (row[x] & 0xF8) < cs ? 1 : 2;
+        if ((found & mask) == mask) return mask;
+      }
+    }
+    return found & mask;
+  }
   for (int y = ya; y <= yb; ++y) {
     for (int x = xa; x <= xb; ++x) {
       found |= (direct ? read.ink_inside(x, y, cs) : read.ink(x, y, cs)) ? 1 : 2;
@@ -235,6 +246,20 @@ int loop(const pixmap* p, int x, int y, int max, int cs, int colour, int directi
   int first = 0;
   while (run_chain[first].direction != direction) ++first;
   int count = 0;
+  // Without a filter the first scan, while inside the image, reads the bytes
+  // straight; the loop below then finds that scan ended and goes on as before.
+  if (read.unfiltered() && (colour == ink || colour == paper)) {
+    const run_scan& scan = run_chain[first];
+    const bool want_ink = colour == ink;
+    const std::ptrdiff_t stride = scan.dx + static_cast<std::ptrdiff_t>(scan.dy) * p->x;
+    std::ptrdiff_t at = static_cast<std::ptrdiff_t>(x) + static_cast<std::ptrdiff_t>(y) * p->x;
+    while (count < max && inside(p, x, y) && ((p->p[at] & 0xF8) < cs) == want_ink) {
+      ++count;
+      x += scan.dx;
+      y += scan.dy;
+      at += stride;
+    }
+  }
   for (int k = first; k < 4; ++k) {
     const run_scan& scan = run_chain[k];
     while (count < max && within_scan_bound(p, scan, x, y) && matches(x, y)) {
