@@ -79,14 +79,15 @@ int distance_below(const pixmap* p1, const box* box1, const pixmap* p2, const bo
       around2[k++] = a * step_x + b * step_y * stride2;
     }
   const int ink_below = (cs + 7) & ~7;
+  const int x01 = box1->x0, y01 = box1->y0, x02 = box2->x0, y02 = box2->y0;  // held, not reloaded per pixel
   for (int i = 0; i < H; i++) {
     const unsigned char* row1 = direct ? row_at(p1, box1->x0, box1->y0 + i) : nullptr;
     const unsigned char* row2 = direct ? row_at(p2, box2->x0, box2->y0 + i) : nullptr;
     for (int j = 0; j < W; j++) {
-      const int xa = box1->x0 + j, ya = box1->y0 + i;
-      const int xb = box2->x0 + j, yb = box2->y0 + i;
-      const bool ink1 = direct ? (row1[j] & 0xF8) < cs : read1.ink(xa, ya, cs);
-      const bool ink2 = direct ? (row2[j] & 0xF8) < cs : read2.ink(xb, yb, cs);
+      const int xa = x01 + j, ya = y01 + i;
+      const int xb = x02 + j, yb = y02 + i;
+      const bool ink1 = direct ? row1[j] < ink_below : read1.ink(xa, ya, cs);
+      const bool ink2 = direct ? row2[j] < ink_below : read2.ink(xb, yb, cs);
       if (ink1 == ink2) {
         good += 16;
         continue;
