@@ -129,6 +129,18 @@ int get_bw(int xa, int xb, int ya, int yb, const pixmap* p, int cs, int mask) {
   // without bounds checks.
   const bool direct = read.unfiltered();
   int found = 0;
+  if (direct && (mask == 1 || mask == 2)) {
+    // One colour asked for: the first byte of it answers (ink is a byte below
+    // cs rounded up to a multiple of 8).
+    const int ink_below = (cs + 7) & ~7;
+    const bool want_ink = mask == 1;
+    for (int y = ya; y <= yb; ++y) {
+      const unsigned char* row = p->p + static_cast<std::size_t>(y) * static_cast<std::size_t>(p->x);
+      for (int x = xa; x <= xb; ++x)
+        if ((row[x] < ink_below) == want_ink) return mask;
+    }
+    return 0;
+  }
   if (direct) {  // row by row through a byte pointer
     for (int y = ya; y <= yb; ++y) {
       const unsigned char* row = p->p + static_cast<std::size_t>(y) * static_cast<std::size_t>(p->x);
