@@ -236,6 +236,11 @@ struct run_scan {
 
 // The scans of loop() in chain order: up, down, left, right.
 constexpr run_scan run_chain[] = {{UP, 0, -1}, {DOWN, 0, 1}, {LEFT, -1, 0}, {RIGHT, 1, 0}};
+// The index in run_chain of the scan of each direction code 1..4 (UP, DOWN,
+// RIGHT, LEFT), instead of a search of the chain per call.
+constexpr int chain_start[] = {-1, 0, 1, 3, 2};
+static_assert(run_chain[chain_start[UP]].direction == UP && run_chain[chain_start[DOWN]].direction == DOWN &&
+              run_chain[chain_start[RIGHT]].direction == RIGHT && run_chain[chain_start[LEFT]].direction == LEFT);
 
 bool within_scan_bound(const pixmap* p, const run_scan& scan, int x, int y) {
   switch (scan.direction) {
@@ -255,8 +260,7 @@ int loop(const pixmap* p, int x, int y, int max, int cs, int colour, int directi
     const bool ink_here = read.ink(px, py, cs);
     return (colour == ink && ink_here) || (colour == paper && !ink_here);
   };
-  int first = 0;
-  while (run_chain[first].direction != direction) ++first;
+  const int first = chain_start[direction];
   int count = 0;
   // Without a filter the first scan, while inside the image, reads the bytes
   // straight; the loop below then finds that scan ended and goes on as before.
