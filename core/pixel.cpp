@@ -205,12 +205,103 @@ kept_filtering kept;
 
 }  // namespace
 
-std::uint16_t* filtered_values(const pixmap* p, int filter) {
-  if (filter == 0 || !usable(p) || p->x <= 0 || p->y <= 0) return nullptr;
+namespace {
+
+// An open filtered_window: the image's bytes, the filter and threshold it was
+// opened under, and the values of its rectangle.
+struct window_slot {
+  bool open = false;
+  const unsigned char* data = nullptr;
+  int w = 0, h = 0, filter = 0, cs = 0;
+  int x0 = 0, y0 = 0, rw = 0, rh = 0;  // the rectangle, clipped to the image
+  std::vector<std::uint16_t> values;
+#ifndef NDEBUG
+  std::vector<unsigned char> greys;  // the rectangle's grey bits when opened
+#endif
+  bool holds(const pixmap* p, int f) const { return open && data == p->p && w == p->x && h == p->y && filter == f; }
+  std::uint16_t* at(int x, int y) {
+    return &values[static_cast<std::size_t>(x - x0) + static_cast<std::size_t>(y - y0) * static_cast<std::size_t>(rw)];
+  }
+  bool covers(int x, int y) const {
+    return static_cast<unsigned>(x - x0) < static_cast<unsigned>(rw) && static_cast<unsigned>(y - y0) < static_cast<unsigned>(rh);
+  }
+#ifndef NDEBUG
+  std::vector<unsigned char> read_greys() const {
+    std::vector<unsigned char> g;
+    for (int y = y0; y < y0 + rh; y++)
+      for (int x = x0; x < x0 + rw; x++) g.push_back(data[static_cast<std::size_t>(x) + static_cast<std::size_t>(y) * w] & GREY_MASK);
+    return g;
+  }
+#endif
+};
+
+constexpr int window_slots = 2;
+window_slot windows[window_slots];
+int open_windows = 0;  // pixel_filtered looks at the slots only while one is open
+
+}  // namespace
+
+filtered_window::filtered_window(const pixmap* image, int x0, int x1, int y0, int y1) {
+  const int filter = job_filter();
+  if (filter == 0 || !usable(image) || image->x <= 0 || image->y <= 0) return;
+  if (job_cs() < 0 || job_cs() >= NOT_FILTERED_YET) return;  // the tree filter's ink must fit a value
+  x0 = std::max(x0, 0);
+  y0 = std::max(y0, 0);
+  x1 = std::min(x1, image->x - 1);
+  y1 = std::min(y1, image->y - 1);
+  if (x1 < x0 || y1 < y0) return;
+  for (int i = 0; i < window_slots; i++) {
+    if (windows[i].open) continue;
+    window_slot& s = windows[i];
+    s.open = true;
+    s.data = image->p;
+    s.w = image->x;
+    s.h = image->y;
+    s.filter = filter;
+    s.cs = job_cs();
+    s.x0 = x0;
+    s.y0 = y0;
+    s.rw = x1 - x0 + 1;
+    s.rh = y1 - y0 + 1;
+    // A whole image (the shape, which the families read nearly all of) is
+    // filled at once a row at a time (filter_span), cheaper than filling it
+    // when read; a part of one (the page around a box) when read.
+    const bool whole = x0 == 0 && y0 == 0 && x1 == image->x - 1 && y1 == image->y - 1;
+    s.values.assign(static_cast<std::size_t>(s.rw) * static_cast<std::size_t>(s.rh), NOT_FILTERED_YET);
+    std::vector<int> row(whole ? static_cast<std::size_t>(s.rw) : 0);
+    for (int y = y0; whole && y <= y1; y++) {
+      filter_span(image, y, x0, x1, filter, row.data());
+      std::copy(row.begin(), row.end(), s.at(x0, y));
+    }
+#ifndef NDEBUG
+    s.greys = s.read_greys();
+#endif
+    slot = i;
+    open_windows++;
+    return;
+  }
+}
+
+filtered_window::~filtered_window() {
+  if (slot < 0) return;
+#ifndef NDEBUG
+  if (windows[slot].cs != job_cs()) assertion_failed("threshold unchanged under a filtered window", __FILE__, __LINE__);
+  if (windows[slot].read_greys() != windows[slot].greys)
+    assertion_failed("grey bits unchanged under a filtered window", __FILE__, __LINE__);
+#endif
+  windows[slot].open = false;
+  open_windows--;
+}
+
+kept_values filtered_values(const pixmap* p, int filter) {
+  if (filter == 0 || !usable(p) || p->x <= 0 || p->y <= 0) return {};
+  // An open window is the table, with nothing to compare.
+  for (window_slot& s : windows)
+    if (s.holds(p, filter)) return {s.values.data(), s.x0, s.y0, s.rw, s.rh};
   const std::size_t area = static_cast<std::size_t>(p->x) * static_cast<std::size_t>(p->y);
-  if (area > kept_filtering_limit) return nullptr;
+  if (area > kept_filtering_limit) return {};
   const int cs = job_cs();  // what the tree filter gives ink
-  if (cs < 0 || cs >= NOT_FILTERED_YET) return nullptr;
+  if (cs < 0 || cs >= NOT_FILTERED_YET) return {};
   const bool same = kept.data == p->p && kept.w == p->x && kept.h == p->y && kept.filter == filter && kept.cs == cs &&
                     std::equal(kept.bytes.begin(), kept.bytes.end(), p->p);
   if (!same) {
@@ -222,12 +313,63 @@ std::uint16_t* filtered_values(const pixmap* p, int filter) {
     kept.bytes.assign(p->p, p->p + area);
     kept.values.assign(area, NOT_FILTERED_YET);
   }
-  return kept.values.data();
+  return {kept.values.data(), 0, 0, p->x, p->y};
 }
 
 int pixel_filtered(const pixmap* p, int x, int y, int filter) {
+  if (open_windows > 0) {
+    for (window_slot& s : windows) {
+      if (!s.holds(p, filter) || !s.covers(x, y)) continue;
+      std::uint16_t& v = *s.at(x, y);
+      if (v == NOT_FILTERED_YET) v = static_cast<std::uint16_t>(filter_at(p, x, y, filter));
+      return v;
+    }
+  }
+  return filter_at(p, x, y, filter);
+}
+
+int filter_at(const pixmap* p, int x, int y, int filter) {
   if (filter & FILTER_TREE) return tree_filtered(p, x, y);
   const bool off_border = x >= 1 && x <= p->x - 2 && y >= 1 && y <= p->y - 2;
   if ((filter & FILTER_FAX) && off_border) return fax_filtered_off_border(p, x, y);
   return byte_at(p, x, y) & GREY_MASK;
+}
+
+void filter_row(const pixmap* p, int y, int filter, int* out) { filter_span(p, y, 0, p->x - 1, filter, out); }
+
+void filter_span(const pixmap* p, int y, int x0, int x1, int filter, int* out) {
+  const int w = p->x;
+  const bool rows_around = y >= 1 && y <= p->y - 2;
+  // The columns off the border, where every neighbour is inside.
+  const int from = std::max(x0, 1), to = std::min(x1, w - 2);
+  if (!rows_around || from > to) {
+    for (int x = x0; x <= x1; x++) out[x - x0] = filter_at(p, x, y, filter);
+    return;
+  }
+  for (int x = x0; x < from; x++) out[x - x0] = filter_at(p, x, y, filter);
+  for (int x = to + 1; x <= x1; x++) out[x - x0] = filter_at(p, x, y, filter);
+  if (!(filter & FILTER_TREE)) {
+    // The fax filter off the border, inline (filter_at without the call).
+    for (int x = from; x <= to; x++)
+      out[x - x0] = (filter & FILTER_FAX) ? fax_filtered_off_border(p, x, y) : byte_at(p, x, y) & GREY_MASK;
+    return;
+  }
+  // The tree filter along a row: the 3x3 pattern of x + 1 is that of x moved
+  // one column left with the new right column shifted in, instead of nine
+  // reads per pixel.
+  if (!tree_generated) generate_tree();
+  const int cs = job_cs();
+  const unsigned char* up = &byte_at(p, 0, y - 1);
+  const unsigned char* mid = up + w;
+  const unsigned char* down = mid + w;
+  auto column = [&](int x) { return (ink_byte(up[x]) << 6) | (ink_byte(mid[x]) << 3) | ink_byte(down[x]); };
+  int pattern = (column(from - 1) << 2) | (column(from) << 1);  // columns x - 1 and x, to be moved on
+  for (int x = from; x <= to; x++) {
+    pattern = ((pattern << 1) & 0b110110110) | column(x + 1);
+    switch (verdicts[pattern]) {
+      case tree_verdict::keep: out[x - x0] = mid[x] & GREY_MASK; break;
+      case tree_verdict::ink: out[x - x0] = cs; break;
+      default: out[x - x0] = 0; break;
+    }
+  }
 }

@@ -37,14 +37,45 @@ inline int pixel_with(const pixmap* p, int x, int y, int filter) {
   return p->p[static_cast<std::size_t>(x) + static_cast<std::size_t>(y) * static_cast<std::size_t>(p->x)] & 0xF8;
 }
 
-// Filtered values of a small image, each worked out when first read; 0xFFFF
-// where not yet. The table belongs to the image's bytes (marker bits
-// included) as they were when it was asked for: asked for again on the same
-// bytes under the same filter it is the same table with what it has kept,
-// otherwise it starts empty. Null without a filter or for a large image.
-// Valid until the next call, so one reader at a time may hold it.
+// Filtered values of a rectangle of an image (row-major, w by h, from
+// (x0, y0)), each worked out when first read; 0xFFFF where not yet. Those of
+// an open filtered_window (below) over the image under that filter, else
+// those of a small image as a whole: that table belongs to the image's bytes
+// (marker bits included) as they were when it was asked for: asked for again
+// on the same bytes under the same filter it is the same table with what it
+// has kept, otherwise it starts empty. Null values without a filter or for a
+// large image without a window. Valid until the next call (or the window's
+// closing), so one reader at a time may hold it.
 constexpr std::uint16_t NOT_FILTERED_YET = 0xFFFF;
-std::uint16_t* filtered_values(const pixmap* p, int filter);
+struct kept_values {
+  std::uint16_t* values = nullptr;
+  int x0 = 0, y0 = 0, w = 0, h = 0;
+};
+kept_values filtered_values(const pixmap* p, int filter);
+// The filtered value at an inside position, worked out afresh (filter not 0).
+int filter_at(const pixmap* p, int x, int y, int filter);
+// The filtered values of row y (inside) of an image, worked out afresh
+// (filter not 0), into out[0 .. width-1]: what filter_at gives.
+void filter_row(const pixmap* p, int y, int filter, int* out);
+// The same for columns x0..x1 (inside) of row y, into out[0 .. x1-x0].
+void filter_span(const pixmap* p, int y, int x0, int x1, int filter, int* out);
+
+// Filtered values of a rectangle of an image, kept while the image is read
+// under the job's present filter with its grey bits unchanged (the filters
+// read grey bits only, so marker bits may change meanwhile): the retries of
+// single-box recognition read the same box and shape under one filter again
+// and again. Each value is worked out when first read; pixel() and the
+// readers take it from here inside the rectangle (clipped to the image) and
+// work it out as before outside. Nothing is kept without a filter; at most
+// two windows are open at a time (more stay empty). Debug builds check on
+// closing that the grey bits are as they were.
+struct filtered_window {
+  filtered_window(const pixmap* image, int x0, int x1, int y0, int y1);
+  ~filtered_window();
+  filtered_window(const filtered_window&) = delete;
+  filtered_window& operator=(const filtered_window&) = delete;
+  int slot = -1;  // the open window's slot, -1 when none was opened
+};
 
 // A measure's view of a pixmap through pixel(). The job's filter is read once,
 // when the reader is made, instead of once per pixel; a measure makes its
@@ -56,19 +87,20 @@ std::uint16_t* filtered_values(const pixmap* p, int filter);
 struct pixel_reader {
   const pixmap* p;
   int filter;
-  std::uint16_t* kept = nullptr;
+  kept_values kept;
   explicit pixel_reader(const pixmap* image) : p(image), filter(job_pixel_filter()) {}
   pixel_reader(const pixmap* image, int given_filter) : p(image), filter(given_filter) {}
   static pixel_reader for_reading(const pixmap* image) {
     pixel_reader r(image);
-    r.kept = filtered_values(image, r.filter);
+    if (r.filter != 0) r.kept = filtered_values(image, r.filter);  // most readers have no filter: no call
     return r;
   }
   int operator()(int x, int y) const {
-    if (!kept) return pixel_with(p, x, y, filter);
-    if (!p || !p->p || x < 0 || y < 0 || x >= p->x || y >= p->y) return 248;
-    std::uint16_t& v = kept[static_cast<std::size_t>(x) + static_cast<std::size_t>(y) * static_cast<std::size_t>(p->x)];
-    if (v == NOT_FILTERED_YET) v = static_cast<std::uint16_t>(pixel_filtered(p, x, y, filter));
+    if (!kept.values) return pixel_with(p, x, y, filter);
+    const unsigned kx = static_cast<unsigned>(x - kept.x0), ky = static_cast<unsigned>(y - kept.y0);
+    if (kx >= static_cast<unsigned>(kept.w) || ky >= static_cast<unsigned>(kept.h)) return pixel_with(p, x, y, filter);
+    std::uint16_t& v = kept.values[kx + static_cast<std::size_t>(ky) * static_cast<std::size_t>(kept.w)];
+    if (v == NOT_FILTERED_YET) v = static_cast<std::uint16_t>(filter_at(p, x, y, filter));
     return v;
   }
   bool ink(int x, int y, int cs) const { return (*this)(x, y) < cs; }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -360,10 +361,22 @@ void read_p4(std::FILE* f, pixel_buffer& buf, const pnm_header& h) {
   read_raw(f, buf, row_bytes * height, 289);
   buf.reserve(width * height);
   unsigned char* p = buf.p;
+  // The clear form, pixel by pixel from the end (the unpacked row y starts at
+  // or after its packed bytes, so nothing unread is overwritten):
+  //   p[y * width + x] = (p[y * row_bytes + x / 8] >> (7 - x % 8)) & 1 ? 0 : 255
+  // Here a packed byte at a time, its eight pixels taken from a table; the
+  // byte is read before its pixels are written over it.
+  static const auto pixels_of = [] {
+    std::array<std::array<unsigned char, 8>, 256> t{};
+    for (int b = 0; b < 256; b++)
+      for (int i = 0; i < 8; i++) t[b][i] = (b >> (7 - i)) & 1 ? 0 : 255;
+    return t;
+  }();
   for (std::size_t y = height; y-- > 0;)
-    for (std::size_t x = width; x-- > 0;) {
-      const bool black = (p[y * row_bytes + x / 8] >> (7 - x % 8)) & 1;
-      p[y * width + x] = black ? 0 : 255;
+    for (std::size_t k = row_bytes; k-- > 0;) {
+      const unsigned char packed = p[y * row_bytes + k];
+      const std::size_t count = std::min<std::size_t>(8, width - 8 * k);
+      std::memcpy(p + y * width + 8 * k, pixels_of[packed].data(), count);
     }
 }
 

@@ -68,28 +68,41 @@ int distance_below(const pixmap* p1, const box* box1, const pixmap* p2, const bo
   const bool direct_around = direct && covers(p1, box1->x0 - sx, box1->y0 - sy, grown_w, grown_h) &&
                              covers(p2, box2->x0 - sx, box2->y0 - sy, grown_w, grown_h);
   const std::ptrdiff_t stride1 = direct ? p1->x : 0, stride2 = direct ? p2->x : 0;
+  // Read straight, the eight neighbours of a difference are at fixed offsets
+  // from it in each image, and a byte is ink when (byte & 0xF8) < cs, that is
+  // when it is below cs rounded up to a multiple of 8.
+  std::ptrdiff_t around1[8] = {}, around2[8] = {};
+  for (int a = -1, k = 0; a <= 1; a++)
+    for (int b = -1; b <= 1; b++) {
+      if (a == 0 && b == 0) continue;
+      around1[k] = a * step_x + b * step_y * stride1;
+      around2[k++] = a * step_x + b * step_y * stride2;
+    }
+  const int ink_below = (cs + 7) & ~7;
+  const int x01 = box1->x0, y01 = box1->y0, x02 = box2->x0, y02 = box2->y0;  // held, not reloaded per pixel
   for (int i = 0; i < H; i++) {
     const unsigned char* row1 = direct ? row_at(p1, box1->x0, box1->y0 + i) : nullptr;
     const unsigned char* row2 = direct ? row_at(p2, box2->x0, box2->y0 + i) : nullptr;
     for (int j = 0; j < W; j++) {
-      const int xa = box1->x0 + j, ya = box1->y0 + i;
-      const int xb = box2->x0 + j, yb = box2->y0 + i;
-      const bool ink1 = direct ? (row1[j] & 0xF8) < cs : read1.ink(xa, ya, cs);
-      const bool ink2 = direct ? (row2[j] & 0xF8) < cs : read2.ink(xb, yb, cs);
+      const int xa = x01 + j, ya = y01 + i;
+      const int xb = x02 + j, yb = y02 + i;
+      const bool ink1 = direct ? row1[j] < ink_below : read1.ink(xa, ya, cs);
+      const bool ink2 = direct ? row2[j] < ink_below : read2.ink(xb, yb, cs);
       if (ink1 == ink2) {
         good += 16;
         continue;
       }
       int differing = 0;
-      for (int a = -1; a <= 1; a++)
-        for (int b = -1; b <= 1; b++) {
-          if (a == 0 && b == 0) continue;
-          const int ox = a * step_x, oy = b * step_y;
-          const bool differs =
-              direct_around ? ((row1[j + ox + oy * stride1] & 0xF8) < cs) != ((row2[j + ox + oy * stride2] & 0xF8) < cs)
-                            : read1.ink(xa + ox, ya + oy, cs) != read2.ink(xb + ox, yb + oy, cs);
-          if (differs) differing++;
-        }
+      if (direct_around) {
+        for (int k = 0; k < 8; k++) differing += (row1[j + around1[k]] < ink_below) != (row2[j + around2[k]] < ink_below);
+      } else {
+        for (int a = -1; a <= 1; a++)
+          for (int b = -1; b <= 1; b++) {
+            if (a == 0 && b == 0) continue;
+            const int ox = a * step_x, oy = b * step_y;
+            if (read1.ink(xa + ox, ya + oy, cs) != read2.ink(xb + ox, yb + oy, cs)) differing++;
+          }
+      }
       if (differing >= 2) bad += 16 * (differing - 1);
       const std::int64_t rest_here = static_cast<std::int64_t>(H - 1 - i) * W + (W - 1 - j);
       if (reached(bad, good + bad + 16 * rest_here, limit)) return limit;

@@ -3,6 +3,7 @@
 // the edge walk between two points. All pixels are read as pixel() reads them,
 // through a pixel_reader made on entry; none of these functions writes pixels
 // or keeps state.
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -128,6 +129,28 @@ int get_bw(int xa, int xb, int ya, int yb, const pixmap* p, int cs, int mask) {
   // without bounds checks.
   const bool direct = read.unfiltered();
   int found = 0;
+  if (direct && (mask == 1 || mask == 2)) {
+    // One colour asked for: the first byte of it answers (ink is a byte below
+    // cs rounded up to a multiple of 8).
+    const int ink_below = (cs + 7) & ~7;
+    const bool want_ink = mask == 1;
+    for (int y = ya; y <= yb; ++y) {
+      const unsigned char* row = p->p + static_cast<std::size_t>(y) * static_cast<std::size_t>(p->x);
+      for (int x = xa; x <= xb; ++x)
+        if ((row[x] < ink_below) == want_ink) return mask;
+    }
+    return 0;
+  }
+  if (direct) {  // row by row through a byte pointer
+    for (int y = ya; y <= yb; ++y) {
+      const unsigned char* row = p->p + static_cast<std::size_t>(y) * static_cast<std::size_t>(p->x);
+      for (int x = xa; x <= xb; ++x) {
+        found |= (row[x] & 0xF8) < cs ? 1 : 2;
+        if ((found & mask) == mask) return mask;
+      }
+    }
+    return found & mask;
+  }
   for (int y = ya; y <= yb; ++y) {
     for (int x = xa; x <= xb; ++x) {
       found |= (direct ? read.ink_inside(x, y, cs) : read.ink(x, y, cs)) ? 1 : 2;
@@ -170,6 +193,31 @@ int num_cross(int xa, int xb, int ya, int yb, const pixmap* p, int cs) {
   const bool direct = read.unfiltered() && inside(p, xa, ya) && inside(p, xb, yb);
   int count = 0;
   bool before_ink = false;  // the point before the first counts as paper
+  // Along a row or a column (most crossings) the points are the pixels from
+  // one end to the other: inside the image, a byte pointer steps along them.
+  if (direct && (dx == 0 || dy == 0)) {
+    const long long stride = (dx > 0) - (dx < 0) + ((dy > 0) - (dy < 0)) * static_cast<long long>(p->x);
+    const unsigned char* at = p->p + static_cast<std::size_t>(xa) + static_cast<std::size_t>(ya) * static_cast<std::size_t>(p->x);
+    for (long long i = 0;; ++i) {
+      const bool ink_here = (*at & 0xF8) < cs;
+      count += ink_here && !before_ink;
+      before_ink = ink_here;
+      if (i == n) return count;  // no step beyond the end point
+      at += stride;
+    }
+  }
+  if (dx == 0 || dy == 0) {  // the same points, stepped by one without the quotients
+    const int ux = (dx > 0) - (dx < 0), uy = (dy > 0) - (dy < 0);
+    int x = xa, y = ya;
+    for (long long i = 0;; ++i) {
+      const bool ink_here = read.ink(x, y, cs);
+      count += ink_here && !before_ink;
+      before_ink = ink_here;
+      if (i == n) return count;
+      x += ux;
+      y += uy;
+    }
+  }
   for (long long i = 0; i <= n; ++i, sx.next(), sy.next()) {
     const bool ink_here = direct ? read.ink_inside(sx.value(), sy.value(), cs) : read.ink(sx.value(), sy.value(), cs);
     if (ink_here && !before_ink) ++count;
@@ -188,6 +236,11 @@ struct run_scan {
 
 // The scans of loop() in chain order: up, down, left, right.
 constexpr run_scan run_chain[] = {{UP, 0, -1}, {DOWN, 0, 1}, {LEFT, -1, 0}, {RIGHT, 1, 0}};
+// The index in run_chain of the scan of each direction code 1..4 (UP, DOWN,
+// RIGHT, LEFT), instead of a search of the chain per call.
+constexpr int chain_start[] = {-1, 0, 1, 3, 2};
+static_assert(run_chain[chain_start[UP]].direction == UP && run_chain[chain_start[DOWN]].direction == DOWN &&
+              run_chain[chain_start[RIGHT]].direction == RIGHT && run_chain[chain_start[LEFT]].direction == LEFT);
 
 bool within_scan_bound(const pixmap* p, const run_scan& scan, int x, int y) {
   switch (scan.direction) {
@@ -207,9 +260,22 @@ int loop(const pixmap* p, int x, int y, int max, int cs, int colour, int directi
     const bool ink_here = read.ink(px, py, cs);
     return (colour == ink && ink_here) || (colour == paper && !ink_here);
   };
-  int first = 0;
-  while (run_chain[first].direction != direction) ++first;
+  const int first = chain_start[direction];
   int count = 0;
+  // Without a filter the first scan, while inside the image, reads the bytes
+  // straight; the loop below then finds that scan ended and goes on as before.
+  if (read.unfiltered() && (colour == ink || colour == paper)) {
+    const run_scan& scan = run_chain[first];
+    const bool want_ink = colour == ink;
+    const std::ptrdiff_t stride = scan.dx + static_cast<std::ptrdiff_t>(scan.dy) * p->x;
+    std::ptrdiff_t at = static_cast<std::ptrdiff_t>(x) + static_cast<std::ptrdiff_t>(y) * p->x;
+    while (count < max && inside(p, x, y) && ((p->p[at] & 0xF8) < cs) == want_ink) {
+      ++count;
+      x += scan.dx;
+      y += scan.dy;
+      at += stride;
+    }
+  }
   for (int k = first; k < 4; ++k) {
     const run_scan& scan = run_chain[k];
     while (count < max && within_scan_bound(p, scan, x, y) && matches(x, y)) {

@@ -67,10 +67,13 @@ int run_end(const region_trace& r, int x, int y, int dx);
 // Marks the pixels from x0 to x1 of row y, counting those not marked before.
 void mark_span(region_trace& r, int x0, int x1, int y) {
   unsigned char* row = r.p->p + static_cast<std::size_t>(y) * r.p->x;
+  const unsigned char bits = static_cast<unsigned char>(r.mark & 7);  // kept out of reach of the byte stores
+  long long count = r.count;
   for (int x = x0; x <= x1; ++x) {
-    if ((row[x] & 7) == 0) ++r.count;
-    row[x] |= r.mark & 7;
+    if ((row[x] & 7) == 0) ++count;
+    row[x] |= bits;
   }
+  r.count = count;
 }
 
 // Marks the run of the region's colour from (x, y) in the direction dx.
@@ -202,8 +205,11 @@ void clr_bits(pixmap* p, int x0, int x1, int y0, int y1) {
   if (x1 >= p->x) x1 = p->x - 1;
   if (y0 < 0) y0 = 0;
   if (y1 >= p->y) y1 = p->y - 1;
+  // Through a row pointer: a byte store could change p->p or p->x as far as
+  // the compiler knows, so indexing through p reloads them at every pixel.
   for (int y = y0; y <= y1; ++y) {
-    for (int x = x0; x <= x1; ++x) p->p[static_cast<std::size_t>(x) + static_cast<std::size_t>(y) * p->x] &= 0xF8;
+    unsigned char* row = p->p + static_cast<std::size_t>(y) * static_cast<std::size_t>(p->x);
+    for (int x = x0; x <= x1; ++x) row[x] &= 0xF8;
   }
 }
 
@@ -222,7 +228,7 @@ enum class copy_result { done, no_memory, refused };
 // paper outside. Here through one reader, and row by row for rows inside the
 // image when no filter is on.
 void copy_through_reader(const pixmap* p, int x0, int y0, pixmap& target) {
-  const pixel_reader read(p);
+  const pixel_reader read = pixel_reader::for_reading(p);
   const int w = target.x, h = target.y;
   const bool rows_inside = usable(p) && read.filter == 0 && x0 >= 0 && static_cast<long long>(x0) + w <= p->x;
   for (int j = 0; j < h; j++) {
@@ -304,11 +310,18 @@ bool binarize(const pixmap* c, int cs, const char* measure, binary_copy& out) {
   out.image = pixmap{out.bytes.get(), c->x, c->y, 1};
   out.read = pixel_reader(&out.image, 0);
   out.connectivity = filtered.filter & 1;
+  // Under a filter the copy's rows are filtered a row at a time (filter_row).
+  std::vector<int> row(filtered.filter != 0 ? static_cast<std::size_t>(c->x) : 0);
+  const int w = c->x;
+  const unsigned char* in = c->p;
+  unsigned char* to = out.bytes.get();
   for (int y = 0; y < c->y; ++y) {
-    for (int x = 0; x < c->x; ++x) {
-      const std::size_t i = static_cast<std::size_t>(x) + static_cast<std::size_t>(y) * c->x;
-      const int colour = filtered.ink(x, y, cs) ? binary_ink : binary_paper;
-      out.bytes.get()[i] = static_cast<unsigned char>(colour | (c->p[i] & 7));
+    if (filtered.filter != 0) filter_row(c, y, filtered.filter, row.data());
+    for (int x = 0; x < w; ++x) {
+      const std::size_t i = static_cast<std::size_t>(x) + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
+      const bool ink_here = filtered.filter != 0 ? row[static_cast<std::size_t>(x)] < cs : filtered.ink(x, y, cs);
+      const int colour = ink_here ? binary_ink : binary_paper;
+      to[i] = static_cast<unsigned char>(colour | (in[i] & 7));
     }
   }
   return true;

@@ -85,6 +85,7 @@ void isolate_main_shape(pixmap* shape, int cs, int seed_x, int seed_y) {
   const int w = shape->x, h = shape->y;
   {
     pixel_filter_raise other_connectivity(1);
+    const filtered_window seed_trace(shape, 0, w - 1, 0, h - 1);  // the trace reads its pixels many times
     mark_nn(shape, seed_x, seed_y, cs, 1);
   }
   if (w > 4) {
@@ -114,6 +115,17 @@ bool legs_on_bottom_stroke(const pixmap* shape, int cs, int& cut_x) {
   if (num_cross(a + 1, a + b / 2, h - 3, h - 3, shape, cs) != 1) return false;
   cut_x = a + b / 2;
   return true;
+}
+
+// One run of the rule chain under a raised filter. The chain writes no grey
+// bit of the page or the shape, so the filtered values of the shape and of
+// the page around the box (a box's width and height on every side, where the
+// families look) are kept for the run instead of worked out at every read.
+charcode filtered_attempt(box* b, pixmap* shape, int cs) {
+  const filtered_window shape_values(shape, 0, shape->x - 1, 0, shape->y - 1);
+  const int dx = b->x1 - b->x0 + 1, dy = b->y1 - b->y0 + 1;
+  const filtered_window page_values(b->image, b->x0 - dx, b->x1 + dx, b->y0 - dy, b->y1 + dy);
+  return ocr0(b, shape, cs);
 }
 
 bool is_weak(const box* b, int bound) { return b->cand_count == 0 || b->cand_weight[0] <= bound; }
@@ -158,11 +170,11 @@ charcode whatletter(box* b, int cs, int level) {
 
   if (is_weak(b, 94)) {
     pixel_filter_raise filter(1);
-    result = ocr0(b, &shape, cs);
+    result = filtered_attempt(b, &shape, cs);
   }
   if (is_weak(b, 89)) {
     pixel_filter_raise filter(2);
-    result = ocr0(b, &shape, cs);
+    result = filtered_attempt(b, &shape, cs);
   }
   if (is_weak(b, 89)) result = ocr0(b, &shape, cs + RETRY_STEP);
   if (is_weak(b, 89)) result = ocr0(b, &shape, cs - RETRY_STEP);
