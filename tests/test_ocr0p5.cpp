@@ -87,6 +87,20 @@ TEST(Ocr0p5, NarrowZWeights) {
   // (0, dy/2): the z block rejects it at its first test.
   picture z_left_end = z;
   z_left_end[5] = "###..";
+  // ... or at the left end of the row above it, which that test does not
+  // look at: z 97 as before.
+  picture z_left_above = z;
+  z_left_above[4] = "#.##.";
+  // Row 1 one pixel shorter on the right: R(dy/8) = R(1) = 1 is not more
+  // than R(5*dy/16) = R(3) = 1, so no 96: z 97 as before.
+  picture z_short_top = z;
+  z_short_top[1] = "####.";
+  // A taller one, 5 x 16 (rows 20..35), with the same short row 1: R(dy/8)
+  // = R(2) = 0 is not more than R(5*dy/16) = R(5) = 0, so no 96; but
+  // R(dy/16) = R(1) = 1 > R(dy/4) = R(4) = 0 costs 98/100, then 99/100
+  // and 98/100 for its size: 98, 97, 95.
+  const picture tall_z = {"#####", "####.", "...##", "...##", "...##", "...##", "..##.", "..#..",
+                          "..#..", ".##..", ".#...", ".#...", "##...", "#....", "#####", "#####"};
   struct row_case {
     int m1, m2, m3, m4;
     charcode code;
@@ -98,6 +112,9 @@ TEST(Ocr0p5, NarrowZWeights) {
       {16, 24, 29, 33, 'Z', 97},  // high 1 (40 <= 40)
       {14, 20, 25, 31, 'z', 93},  // low 1 (58 >= 56)
       {14, 20, 29, 33, 'z', -1, &z_left_end},
+      {14, 20, 29, 33, 'z', 97, &z_left_above},
+      {14, 20, 29, 33, 'z', 97, &z_short_top},
+      {14, 20, 35, 39, 'z', 95, &tall_z},  // high 0 (40 > 34), low 0 (70 < 74)
   };
   for (const auto& t : cases) {
     const picture& art = t.art ? *t.art : z;
