@@ -93,6 +93,13 @@ TEST(Ocr1, StrokesOfOtherCharacters) {
       // (Its indent 6 keeps 3*6 > 2*9 from holding, so the foot test before
       // does not apply.)
       {"7: top bar over a stem in the right half", stroke_picture({"#########", "#########"}, "......###", 20), {}},
+      // 7x16, stem in columns 2..4, a bar out to the left in row 4 and one
+      // out to the right in row 5. Column 0 meets ink in row t = 4 (2 < 4 <
+      // 8); rows 3*dy/16 = 3 and dy/2 = 8 stand in further than row t (L 2
+      // > 0) and than row t + 1 (R 2 > 1) on both sides: rejected. (The
+      // bar row's run 5 from column 0 is short of dx - 1.)
+      {"t: bars left and right on two rows",
+       stroke_picture({"..###..", "..###..", "..###..", "..###..", "#####..", "..####."}, "..###..", 16), {}},
       // 6x20, a bar over the whole width in rows 0..4 on a stem in columns
       // 3..5. Going up from row dy - dy/5 - 1 = 15, the left paper run is 3
       // down to row 5 and 0 in row dy/5 = 4: 0 + 2 < 3, the left edge jumps
