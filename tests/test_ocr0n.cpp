@@ -164,7 +164,18 @@ TEST(Ocr0n, ZerosDrawnByHand) {
       "#.....#",
       ".#####.",
   };
+  // 6 x 9: the right side in column 5 on rows 1-2 only, in column 4 below:
+  // the right column is paper on rows dy/3..dy-1-dy/3 (3..5), the column
+  // left of it crossed once there
+  const picture right_stepped_in = {
+      ".####.", "#....#", "#...#.", "#...#.", "#...#.", "#...#.", "#...#.", "#...#.", ".###..",
+  };
   const std::vector<zero_case> cases = {
+      // one hole, the middle column crossed twice, paper in its middle
+      // third, no square corner, the lower right run 1 1 1 2 never
+      // shrinking, the left side convex (1 + 1 - 2*0 = 2), paper in all
+      // four corners: 100, at most 99
+      {"right side stepped in", right_stepped_in, true, {{'0', 99}}, false},
       // 3 x 4: only the open zero rule's size condition holds; a clean
       // open zero is recorded with at most 99
       {"tiny ring high", tiny_ring, true, {{'0', 99}}, true},
