@@ -290,6 +290,12 @@ TEST(Ocr0p6, EdgeCasesOfTheBlocks) {
       // the same two columns wide would pass the E block the same way, but
       // no block of the family reads a box two columns wide
       {"E two columns wide", {"##", "#.", "##", "#.", "##"}, {20, 22, 24, 28}, NOT_RECOGNIZED, {}},
+      // 5 x 4 (rows 20..23): a middle bar 2 long on row 1 and a step on row
+      // 2 that the walk beside it meets, which would pass the E block; at 4
+      // rows the E block does not run, both w blocks find row 0 crossed once,
+      // A finds ink at the bottom of the middle column, the a blocks need 5
+      // rows, and the c's first stroke on row 2 (3) is wider than dx/2
+      {"E four rows high", {"#####", "##...", "###..", "#####"}, {20, 22, 23, 27}, NOT_RECOGNIZED, {}},
   };
   for (const auto& t : cases) {
     const engine_test::family_result r =
