@@ -136,7 +136,7 @@ TEST(Ocr0n, ZerosDrawnByHand) {
     const char* what;
     picture rows;
     bool high;
-    std::vector<entry> expected;  // the whole list, or only '0' when partial
+    std::vector<entry> expected;  // the whole list, or only its first code when partial
     bool whole_list;
   };
   const picture tiny_ring = {
@@ -164,7 +164,28 @@ TEST(Ocr0n, ZerosDrawnByHand) {
       "#.....#",
       ".#####.",
   };
+  // 6 x 9: the right side in column 5 on rows 1-2 only, in column 4 below:
+  // the right column is paper on rows dy/3..dy-1-dy/3 (3..5), the column
+  // left of it crossed once there
+  const picture right_stepped_in = {
+      ".####.", "#....#", "#...#.", "#...#.", "#...#.", "#...#.", "#...#.", "#...#.", ".###..",
+  };
+  // 7 x 9, two rings whose waist is indented on the left on row 3 and on
+  // the right on row 4
+  const picture skewed_waist = {
+      ".#####.", "#.....#", "#.....#", ".######", "######.", "#.....#", "#.....#", "#.....#", ".#####.",
+  };
   const std::vector<zero_case> cases = {
+      // one hole, the middle column crossed twice, paper in its middle
+      // third, no square corner, the lower right run 1 1 1 2 never
+      // shrinking, the left side convex (1 + 1 - 2*0 = 2), paper in all
+      // four corners: 100, at most 99
+      {"right side stepped in", right_stepped_in, true, {{'0', 99}}, false},
+      // the 8 rule: rows 2 and 6 crossed twice; the left waist on row 3,
+      // the right one on row 4, each 1 wide; one hole above row 4, one below
+      // row 2; the waists 1 row apart, not more than (dy + 5)/10 = 1: no 99;
+      // row 1 crossed twice: 100*98/100
+      {"8 with its waist one row askew", skewed_waist, true, {{'8', 98}}, false},
       // 3 x 4: only the open zero rule's size condition holds; a clean
       // open zero is recorded with at most 99
       {"tiny ring high", tiny_ring, true, {{'0', 99}}, true},
@@ -191,7 +212,7 @@ TEST(Ocr0n, ZerosDrawnByHand) {
     if (t.whole_list) {
       EXPECT_EQ(list_of(b), t.expected) << t.what;
     } else {
-      EXPECT_EQ(testac(&b, '0'), t.expected[0].second) << t.what;
+      EXPECT_EQ(testac(&b, t.expected[0].first), t.expected[0].second) << t.what;
     }
   }
 }

@@ -176,7 +176,18 @@ TEST(Ocr0p3, UWeights) {
   const line_rows plain{14, 20, 25, 31};  // high 0 (40 > 34), low 0 (50 < 56)
   const line_rows low{14, 20, 22, 27};    // low 1 (50 >= 49)
   const line_rows high{16, 24, 25, 31};   // high 1 (40 <= 40)
+  // 7 x 8, the sides in columns 1 and 5 over a solid bottom row, the left
+  // one widened to column 0 on row 3*dy/4 = 6: indented on both sides at
+  // dy/2 and on the right at 3*dy/4, but not on the left there: U 100.
+  const picture left_foot_u = {".#...#.", ".#...#.", ".#...#.", ".#...#.",
+                               ".#...#.", ".#...#.", "##...#.", "#######"};
+  const picture stroke_u = {"#...#", "#...#", "#...#", "#...#", "#.#.#", ".###."};
   const std::vector<drawn_case> cases = {
+      // 40 <= 40; 54 < 60
+      {"sides in but the left foot out, high", left_foot_u, {16, 24, 27, 33}, 0, {{'U', 100}}, 'U'},
+      // a middle stroke up to row 4, the first row below those the stroke
+      // count reads (rows dy/8 .. dy - (dy + 2)/4 - 1 = 3): still 100
+      {"stroke up from the bottom", stroke_u, plain, 0, {{'u', 100}}, 'u'},
       {"plain", u, plain, 0, {{'u', 100}}, 'u'},
       {"low", u, low, 0, {{'u', 98}}, 'u'},
       {"mark above", u, plain, 1, {{'u', 99}}, 'u'},

@@ -83,21 +83,50 @@ TEST(Ocr0p5, NarrowZWeights) {
       "#####",  //
       "#####",  //
   };
+  // The same z with one more pixel at the left end of its middle row
+  // (0, dy/2): the z block rejects it at its first test.
+  picture z_left_end = z;
+  z_left_end[5] = "###..";
+  // ... or at the left end of the row above it, which that test does not
+  // look at: z 97 as before.
+  picture z_left_above = z;
+  z_left_above[4] = "#.##.";
+  // Row 1 one pixel shorter on the right: R(dy/8) = R(1) = 1 is not more
+  // than R(5*dy/16) = R(3) = 1, so no 96: z 97 as before.
+  picture z_short_top = z;
+  z_short_top[1] = "####.";
+  // A taller one, 5 x 16 (rows 20..35), with the same short row 1: R(dy/8)
+  // = R(2) = 0 is not more than R(5*dy/16) = R(5) = 0, so no 96; but
+  // R(dy/16) = R(1) = 1 > R(dy/4) = R(4) = 0 costs 98/100, then 99/100
+  // and 98/100 for its size: 98, 97, 95.
+  const picture tall_z = {"#####", "####.", "...##", "...##", "...##", "...##", "..##.", "..#..",
+                          "..#..", ".##..", ".#...", ".#...", "##...", "#....", "#####", "#####"};
   struct row_case {
     int m1, m2, m3, m4;
     charcode code;
-    int weight;
+    int weight;  // -1: neither z nor Z recorded
+    const picture* art = nullptr;  // the z above when null
   };
   const std::vector<row_case> cases = {
       {14, 20, 29, 33, 'z', 97},  // high 0 (40 > 34), low 0 (58 < 62)
       {16, 24, 29, 33, 'Z', 97},  // high 1 (40 <= 40)
       {14, 20, 25, 31, 'z', 93},  // low 1 (58 >= 56)
+      {14, 20, 29, 33, 'z', -1, &z_left_end},
+      {14, 20, 29, 33, 'z', 97, &z_left_above},
+      {14, 20, 29, 33, 'z', 97, &z_short_top},
+      {14, 20, 35, 39, 'z', 95, &tall_z},  // high 0 (40 > 34), low 0 (70 < 74)
   };
   for (const auto& t : cases) {
+    const picture& art = t.art ? *t.art : z;
     page_job page(40, 40);
-    page.draw(10, 20, z);
-    box b = page.box_around(10, 20, z, t.m1, t.m2, t.m3, t.m4);
+    page.draw(10, 20, art);
+    box b = page.box_around(10, 20, art, t.m1, t.m2, t.m3, t.m4);
     const charcode r = run_on(ocr0p5, b);
+    if (t.weight < 0) {
+      EXPECT_EQ(engine_test::weight_of(b, 'z'), -1) << t.m1 << " " << t.m3;
+      EXPECT_EQ(engine_test::weight_of(b, 'Z'), -1) << t.m1 << " " << t.m3;
+      continue;
+    }
     ASSERT_EQ(b.cand_count, 1) << t.m1 << " " << t.m3;
     EXPECT_EQ(b.cand_code[0], t.code);
     EXPECT_EQ(b.cand_weight[0], t.weight);

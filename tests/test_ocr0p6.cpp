@@ -280,6 +280,22 @@ TEST(Ocr0p6, EdgeCasesOfTheBlocks) {
       {"one-storey a", one_storey_a, {14, 20, 29, 33}, 'a', {{'a', 98}}},       // neither
       {"one-storey a, high", one_storey_a, {20, 23, 29, 33}, 'a', {{'a', 98}}},  // high
       {"one-storey a, low", one_storey_a, {14, 20, 25, 31}, 'a', {{'a', 98}}},   // 2 y1 >= m3 + m4
+      // 3 x 5 E (rows 20..24), high (40 <= 42), not low (48 < 52): top and
+      // bottom bar full, the middle bar on row 2 wider than dx/3; from column
+      // xr = 1 the walks leave the bars on rows 1 and 3 and go out on the
+      // right; under the top bar the stem is met at column 0, and column 1
+      // goes down to the middle bar on row 2 (<= y1 - dy/3); no hole, the
+      // left edge straight: E 100, which ends the family
+      {"E at its smallest", {"###", "#..", "###", "#..", "###"}, {20, 22, 24, 28}, 'E', {{'E', 100}}},
+      // the same two columns wide would pass the E block the same way, but
+      // no block of the family reads a box two columns wide
+      {"E two columns wide", {"##", "#.", "##", "#.", "##"}, {20, 22, 24, 28}, NOT_RECOGNIZED, {}},
+      // 5 x 4 (rows 20..23): a middle bar 2 long on row 1 and a step on row
+      // 2 that the walk beside it meets, which would pass the E block; at 4
+      // rows the E block does not run, both w blocks find row 0 crossed once,
+      // A finds ink at the bottom of the middle column, the a blocks need 5
+      // rows, and the c's first stroke on row 2 (3) is wider than dx/2
+      {"E four rows high", {"#####", "##...", "###..", "#####"}, {20, 22, 23, 27}, NOT_RECOGNIZED, {}},
   };
   for (const auto& t : cases) {
     const engine_test::family_result r =

@@ -93,6 +93,34 @@ TEST(Ocr1, StrokesOfOtherCharacters) {
       // (Its indent 6 keeps 3*6 > 2*9 from holding, so the foot test before
       // does not apply.)
       {"7: top bar over a stem in the right half", stroke_picture({"#########", "#########"}, "......###", 20), {}},
+      // 7x16, stem in columns 2..4, a bar out to the left in row 4 and one
+      // out to the right in row 5. Column 0 meets ink in row t = 4 (2 < 4 <
+      // 8); rows 3*dy/16 = 3 and dy/2 = 8 stand in further than row t (L 2
+      // > 0) and than row t + 1 (R 2 > 1) on both sides: rejected. (The
+      // bar row's run 5 from column 0 is short of dx - 1.)
+      {"t: bars left and right on two rows",
+       stroke_picture({"..###..", "..###..", "..###..", "..###..", "#####..", "..####."}, "..###..", 16), {}},
+      // 6x20, a bar over the whole width in rows 0..4 on a stem in columns
+      // 3..5. Going up from row dy - dy/5 - 1 = 15, the left paper run is 3
+      // down to row 5 and 0 in row dy/5 = 4: 0 + 2 < 3, the left edge jumps
+      // out: rejected.
+      {"left edge jumping out at row dy/5", stroke_picture({"######", "######", "######", "######", "######"}, "...###", 20),
+       {}},
+      // the bar one row shorter, rows 0..3: the jump lies above the rows
+      // looked at and the stroke passes; its left half at mid-height is
+      // paper while the right edge is not: 100 x 98/100
+      {"left edge jumping out above row dy/5", stroke_picture({"######", "######", "######", "######"}, "...###", 20),
+       {{'l', 98}}},
+      // 6x20, the stem in columns 0..2 down to row 15 and in columns 3..5
+      // from row 16: going up from row 15 the left paper run is 0 all the
+      // way, no jump. The foot stands out to the right with paper in
+      // column dx/4 above it for 4 < dy/4 rows: 100 x 98/100.
+      {"stem stepping right below row dy - dy/5 - 1",
+       stroke_picture({}, "###...", 20, {"...###", "...###", "...###", "...###"}), {{'l', 98}}},
+      // the step one row higher, from row 15 on: going up, row 15's run 3
+      // and then row 14's 0: 0 + 2 < 3, rejected
+      {"stem stepping right at row dy - dy/5 - 1",
+       stroke_picture({}, "###...", 20, {"...###", "...###", "...###", "...###", "...###"}), {}},
   };
   for (const auto& t : cases) {
     ocr1_reset();
