@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -25,6 +26,50 @@ std::int64_t offset(int stride, int x, int y) {
 
 int clamp_grey(int v) { return v < 0 ? 0 : v > 255 ? 255 : v; }
 
+constexpr std::uint64_t EVERY_BYTE = 0x0101010101010101ull;
+
+// The eight bytes at `at` as one word, read without alignment.
+std::uint64_t word_at(const unsigned char* at) {
+  std::uint64_t w;
+  std::memcpy(&w, at, sizeof w);
+  return w;
+}
+
+// A word whose eight bytes are equal.
+bool uniform(std::uint64_t w) { return w == (w & 0xFF) * EVERY_BYTE; }
+
+// Counts the greys of n bytes. Most of a page is plain paper: eight equal
+// bytes in a word count in one step instead of eight.
+void count_greys(const unsigned char* row, int n, std::int64_t* count) {
+  int x = 0;
+  for (; x + 8 <= n; x += 8) {
+    const std::uint64_t w = word_at(row + x);
+    if (uniform(w)) {
+      count[w & 0xFF] += 8;
+      continue;
+    }
+    for (int k = 0; k < 8; k++) count[row[x + k]]++;
+  }
+  for (; x < n; x++) count[row[x]]++;
+}
+
+// Maps n bytes through table. Eight equal bytes map to eight equal bytes, and
+// need no store at all where the table keeps their grey (white paper on most
+// pages).
+void map_greys(unsigned char* row, int n, const unsigned char* table) {
+  int x = 0;
+  for (; x + 8 <= n; x += 8) {
+    const std::uint64_t w = word_at(row + x);
+    if (uniform(w)) {
+      const unsigned char to = table[w & 0xFF];
+      if (to != (w & 0xFF)) std::memset(row + x, to, 8);
+      continue;
+    }
+    for (int k = 0; k < 8; k++) row[x + k] = table[row[x + k]];
+  }
+  for (; x < n; x++) row[x] = table[row[x]];
+}
+
 struct grey_range {
   int gmin = 255;
   int gmax = 0;
@@ -40,8 +85,7 @@ interior_greys interior_of(const unsigned char* image, int stride, int x0, int y
   interior_greys in;
   grey_range& r = in.range;
   for (int y = y0 + 1; y <= y0 + height - 2; y++) {
-    const unsigned char* row = image + offset(stride, 0, y);
-    for (int x = x0 + 1; x <= x0 + width - 2; x++) in.count[row[x]]++;
+    count_greys(image + offset(stride, x0 + 1, y), width - 2, in.count);
   }
   // The range from the counts: one pass over 256 values, not a test per pixel.
   for (int v = 0; v < GREYS; v++) {
@@ -167,8 +211,7 @@ int thresholding(unsigned char* image, int /*rows*/, int stride, int x0, int y0,
   unsigned char table[GREYS];
   for (int v = 0; v < GREYS; v++) table[v] = static_cast<unsigned char>(mapped(v));
   for (int y = y0; y < y0 + height; y++) {
-    unsigned char* row = image + offset(stride, x0, y);
-    for (int dx = 0; dx < width; dx++) row[dx] = table[row[dx]];
+    map_greys(image + offset(stride, x0, y), width, table);
   }
   return t;
 }
