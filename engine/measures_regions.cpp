@@ -111,6 +111,20 @@ void fill_run(region_trace& r, int x, int y, int dx) {
 
 // The end of the run of the region's colour from (x, y) in the direction dx.
 int run_end(const region_trace& r, int x, int y, int dx) {
+  if (r.direct) {
+    // Unfiltered, the run is read along its row (y is inside) through a byte
+    // pointer, kept to the row's ends instead of testing all four bounds.
+    const unsigned char* row = r.p->p + static_cast<std::size_t>(y) * static_cast<std::size_t>(r.p->x);
+    const int cs = r.cs;
+    const bool colour = r.colour;
+    if (dx > 0) {
+      const int last = r.p->x - 1;
+      while (x < last && ((row[x + 1] & 0xF8) < cs) == colour) ++x;
+    } else {
+      while (x > 0 && ((row[x - 1] & 0xF8) < cs) == colour) --x;
+    }
+    return x;
+  }
   while (in_region(r, x + dx, y)) x += dx;
   return x;
 }
