@@ -180,8 +180,11 @@ struct truncated_steps {
 
 }  // namespace
 
-int num_cross(int xa, int xb, int ya, int yb, const pixmap* p, int cs) {
-  const pixel_reader read = pixel_reader::for_reading(p);
+namespace {
+
+// num_cross for every line but an unfiltered row or column inside the image.
+[[gnu::noinline]] int num_cross_read(const pixel_reader& read, int xa, int xb, int ya, int yb, const pixmap* p,
+                                     int cs) {
   const long long dx = static_cast<long long>(xb) - xa;
   const long long dy = static_cast<long long>(yb) - ya;
   const long long n = span(xa, xb) > span(ya, yb) ? span(xa, xb) : span(ya, yb);
@@ -193,19 +196,6 @@ int num_cross(int xa, int xb, int ya, int yb, const pixmap* p, int cs) {
   const bool direct = read.unfiltered() && inside(p, xa, ya) && inside(p, xb, yb);
   int count = 0;
   bool before_ink = false;  // the point before the first counts as paper
-  // Along a row or a column (most crossings) the points are the pixels from
-  // one end to the other: inside the image, a byte pointer steps along them.
-  if (direct && (dx == 0 || dy == 0)) {
-    const long long stride = (dx > 0) - (dx < 0) + ((dy > 0) - (dy < 0)) * static_cast<long long>(p->x);
-    const unsigned char* at = p->p + static_cast<std::size_t>(xa) + static_cast<std::size_t>(ya) * static_cast<std::size_t>(p->x);
-    for (long long i = 0;; ++i) {
-      const bool ink_here = (*at & 0xF8) < cs;
-      count += ink_here && !before_ink;
-      before_ink = ink_here;
-      if (i == n) return count;  // no step beyond the end point
-      at += stride;
-    }
-  }
   if (dx == 0 || dy == 0) {  // the same points, stepped by one without the quotients
     const int ux = (dx > 0) - (dx < 0), uy = (dy > 0) - (dy < 0);
     int x = xa, y = ya;
@@ -224,6 +214,30 @@ int num_cross(int xa, int xb, int ya, int yb, const pixmap* p, int cs) {
     before_ink = ink_here;
   }
   return count;
+}
+
+}  // namespace
+
+int num_cross(int xa, int xb, int ya, int yb, const pixmap* p, int cs) {
+  const pixel_reader read = pixel_reader::for_reading(p);
+  // Along a row or a column inside the image (most crossings, mostly short)
+  // the points are the pixels from one end to the other: with no filter a
+  // byte pointer steps along them, in a path kept small so that a call costs
+  // little; every other line goes through num_cross_read.
+  if (!read.unfiltered() || (xa != xb && ya != yb) || !inside(p, xa, ya) || !inside(p, xb, yb))
+    return num_cross_read(read, xa, xb, ya, yb, p, cs);
+  const std::ptrdiff_t width = p->x;
+  const std::ptrdiff_t stride = ya == yb ? (xb > xa ? 1 : -1) : (yb > ya ? width : -width);
+  const unsigned char* at = p->p + xa + ya * width;
+  const unsigned char* const last = p->p + xb + yb * width;
+  int count = 0;
+  bool before_ink = false;  // the point before the first counts as paper
+  for (;; at += stride) {
+    const bool ink_here = (*at & 0xF8) < cs;
+    count += ink_here && !before_ink;
+    before_ink = ink_here;
+    if (at == last) return count;  // no step beyond the end point
+  }
 }
 
 namespace {
