@@ -182,6 +182,11 @@ struct truncated_steps {
 
 namespace {
 
+// (x, y) lies in the rectangle of the kept values.
+bool within(const kept_values& k, int x, int y) {
+  return x >= k.x0 && y >= k.y0 && x - k.x0 < k.w && y - k.y0 < k.h;
+}
+
 // num_cross for every line but an unfiltered row or column inside the image.
 [[gnu::noinline]] int num_cross_read(const pixel_reader& read, int xa, int xb, int ya, int yb, const pixmap* p,
                                      int cs) {
@@ -196,8 +201,27 @@ namespace {
   const bool direct = read.unfiltered() && inside(p, xa, ya) && inside(p, xb, yb);
   int count = 0;
   bool before_ink = false;  // the point before the first counts as paper
+  const int ux = (dx > 0) - (dx < 0), uy = (dy > 0) - (dy < 0);
+  const kept_values& kept = read.kept;
+  if ((dx == 0 || dy == 0) && kept.values && within(kept, xa, ya) && within(kept, xb, yb)) {
+    // Under a filter with the whole row or column among the kept values, a
+    // pointer steps along those values, each worked out when first read as
+    // the reader does, instead of the reader's window test per point.
+    const std::ptrdiff_t stride = ux + static_cast<std::ptrdiff_t>(uy) * kept.w;
+    std::uint16_t* at = kept.values + (xa - kept.x0) + static_cast<std::ptrdiff_t>(ya - kept.y0) * kept.w;
+    int x = xa, y = ya;
+    for (long long i = 0;; ++i) {
+      if (*at == NOT_FILTERED_YET) *at = static_cast<std::uint16_t>(filter_at(p, x, y, read.filter));
+      const bool ink_here = *at < cs;
+      count += ink_here && !before_ink;
+      before_ink = ink_here;
+      if (i == n) return count;
+      at += stride;
+      x += ux;
+      y += uy;
+    }
+  }
   if (dx == 0 || dy == 0) {  // the same points, stepped by one without the quotients
-    const int ux = (dx > 0) - (dx < 0), uy = (dy > 0) - (dy < 0);
     int x = xa, y = ya;
     for (long long i = 0;; ++i) {
       const bool ink_here = read.ink(x, y, cs);
