@@ -73,6 +73,11 @@ void walk_line(int xa, int ya, int xb, int yb, Visit visit) {
   }
 }
 
+// (x, y) lies in the rectangle of the kept values.
+bool within(const kept_values& k, int x, int y) {
+  return x >= k.x0 && y >= k.y0 && x - k.x0 < k.w && y - k.y0 < k.h;
+}
+
 // Scale with bit 0 cleared, times matching, over all visited pixels.
 int share(int scale, long long matching, long long visited) {
   return static_cast<int>(static_cast<long long>(scale & ~1) * matching / visited);
@@ -151,6 +156,22 @@ int get_bw(int xa, int xb, int ya, int yb, const pixmap* p, int cs, int mask) {
     }
     return found & mask;
   }
+  const kept_values& kept = read.kept;
+  if (kept.values && within(kept, xa, ya) && within(kept, xb, yb)) {
+    // Under a filter with the rectangle among the kept values, those are read
+    // row by row, each worked out when first read as the reader does, instead
+    // of the reader's window test per pixel.
+    for (int y = ya; y <= yb; ++y) {
+      std::uint16_t* row = kept.values + static_cast<std::ptrdiff_t>(y - kept.y0) * kept.w;
+      for (int x = xa; x <= xb; ++x) {
+        std::uint16_t& v = row[x - kept.x0];
+        if (v == NOT_FILTERED_YET) v = static_cast<std::uint16_t>(filter_at(p, x, y, read.filter));
+        found |= v < cs ? 1 : 2;
+        if ((found & mask) == mask) return mask;
+      }
+    }
+    return found & mask;
+  }
   for (int y = ya; y <= yb; ++y) {
     for (int x = xa; x <= xb; ++x) {
       found |= (direct ? read.ink_inside(x, y, cs) : read.ink(x, y, cs)) ? 1 : 2;
@@ -181,11 +202,6 @@ struct truncated_steps {
 }  // namespace
 
 namespace {
-
-// (x, y) lies in the rectangle of the kept values.
-bool within(const kept_values& k, int x, int y) {
-  return x >= k.x0 && y >= k.y0 && x - k.x0 < k.w && y - k.y0 < k.h;
-}
 
 // num_cross for every line but an unfiltered row or column inside the image.
 [[gnu::noinline]] int num_cross_read(const pixel_reader& read, int xa, int xb, int ya, int yb, const pixmap* p,
