@@ -160,10 +160,6 @@ int trace_region(pixmap* p, const pixel_reader& read, int x, int y, int* x0, int
     r.rows = row_fills.data();
     r.stamp = trace_stamp;
   }
-  // The box is widened in locals and stored once at the end: a pixel byte
-  // stored by the marking could alias the caller's ints as far as the
-  // compiler knows, which would reload and store them at every step.
-  int bx0 = *x0, bx1 = *x1, by0 = *y0, by1 = *y1;
   int lx = x, ly = y;  // leftmost point met by pass 0
   // A pass that returns to its start visits each (position, heading) state at
   // most once; the cap only ends a walk caught in a cycle.
@@ -186,10 +182,10 @@ int trace_region(pixmap* p, const pixel_reader& read, int x, int y, int* x0, int
         cy = ny;
         heading = mod8(heading - 2);
         s += 2;
-        if (cx < bx0) bx0 = cx;
-        if (cx > bx1) bx1 = cx;
-        if (cy < by0) by0 = cy;
-        if (cy > by1) by1 = cy;
+        if (cx < *x0) *x0 = cx;
+        if (cx > *x1) *x1 = cx;
+        if (cy < *y0) *y0 = cy;
+        if (cy > *y1) *y1 = cy;
       } else {
         heading = mod8(heading + 2 - turn);
         s += turn - 2;
@@ -201,10 +197,6 @@ int trace_region(pixmap* p, const pixel_reader& read, int x, int y, int* x0, int
     // otherwise it went round a hole's rim and pass 1 traces the outline.
     if (pass == 0 && s < 0) break;
   }
-  *x0 = bx0;
-  *x1 = bx1;
-  *y0 = by0;
-  *y1 = by1;
   return r.count > INT_MAX ? INT_MAX : static_cast<int>(r.count);
 }
 
