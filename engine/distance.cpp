@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 
 namespace {
 
@@ -14,15 +13,6 @@ bool covers(const pixmap* p, long long x, long long y, long long w, long long h)
 
 const unsigned char* row_at(const pixmap* p, int x, int y) {
   return p->p + static_cast<std::size_t>(x) + static_cast<std::size_t>(y) * static_cast<std::size_t>(p->x);
-}
-
-// The eight bytes at a and at b have the same grey bits (their marker bits
-// aside).
-bool same_greys(const unsigned char* a, const unsigned char* b) {
-  std::uint64_t wa, wb;
-  std::memcpy(&wa, a, sizeof wa);
-  std::memcpy(&wb, b, sizeof wb);
-  return ((wa ^ wb) & 0xF8F8F8F8F8F8F8F8ull) == 0;
 }
 
 bool reaches_descender_half(const box* b) { return 2 * b->y1 > b->m3 + b->m4; }
@@ -93,20 +83,7 @@ int distance_below(const pixmap* p1, const box* box1, const pixmap* p2, const bo
   for (int i = 0; i < H; i++) {
     const unsigned char* row1 = direct ? row_at(p1, box1->x0, box1->y0 + i) : nullptr;
     const unsigned char* row2 = direct ? row_at(p2, box2->x0, box2->y0 + i) : nullptr;
-    int next_block = 0;  // read straight, where the next block of eight pixels starts
     for (int j = 0; j < W; j++) {
-      // Eight pixels whose grey bits are the same in both rows all agree; an
-      // agreeing pixel changes neither bad nor the bound, so the block counts
-      // as good at once. A block that differs is compared pixel by pixel.
-      if (direct && j == next_block) {
-        if (j + 8 <= W && same_greys(row1 + j, row2 + j)) {
-          good += 8 * 16;
-          j += 7;
-          next_block = j + 1;
-          continue;
-        }
-        next_block = j + 8;
-      }
       const int xa = x01 + j, ya = y01 + i;
       const int xb = x02 + j, yb = y02 + i;
       const bool ink1 = direct ? row1[j] < ink_below : read1.ink(xa, ya, cs);
