@@ -329,6 +329,10 @@ int loop(const pixmap* p, int x, int y, int max, int cs, int colour, int directi
       y += scan.dy;
       at += stride;
     }
+    // Ended at max or on an inside pixel of the other colour, every later
+    // scan would stop at once on the same pixel: only a scan that left the
+    // image goes on through the chain.
+    if (count == max || inside(p, x, y)) return count;
   }
   for (int k = first; k < 4; ++k) {
     const run_scan& scan = run_chain[k];
