@@ -50,11 +50,19 @@ int copybox(const pixmap* source, int x, int y, int w, int h, pixmap* target, st
   target->y = h;
   target->bytes_per_pixel = 1;
   const std::size_t width = static_cast<std::size_t>(w);
-  const pixel_reader read(source);
+  const pixel_reader read = pixel_reader::for_reading(source);
+  // With no filter, a row that lies inside the source is its grey bits,
+  // copied straight instead of read pixel by pixel.
+  const bool columns_inside = read.unfiltered() && x >= 0 && std::int64_t{x} + w <= source->x;
   for (int j = 0; j < h; j++) {
     unsigned char* row = target->p + static_cast<std::size_t>(j) * width;
-    for (int i = 0; i < w; i++)
-      row[i] = static_cast<unsigned char>(pixel_at(read, std::int64_t{x} + i, std::int64_t{y} + j));
+    const std::int64_t sy = std::int64_t{y} + j;
+    if (columns_inside && sy >= 0 && sy < source->y) {
+      const unsigned char* in = source->p + static_cast<std::size_t>(x) + static_cast<std::size_t>(sy) * source->x;
+      for (std::size_t i = 0; i < width; i++) row[i] = static_cast<unsigned char>(in[i] & 0xF8);
+      continue;
+    }
+    for (int i = 0; i < w; i++) row[i] = static_cast<unsigned char>(pixel_at(read, std::int64_t{x} + i, sy));
   }
   return 0;
 }

@@ -102,26 +102,27 @@ struct grey_class {
   double mean() const { return sum / static_cast<double>(n); }
 };
 
-// Ink (grey <= t) and paper (grey > t) classes of the interior; both are
-// non-empty for a window that is not flat, once t lies in gmin..gmax-1.
-bool clear_contrast(const interior_greys& in, int t) {
-  grey_class ink, paper;
-  for (int v = 0; v < GREYS; v++) {
-    grey_class& c = v <= t ? ink : paper;
+// The greys from..to of the interior as one class.
+grey_class class_of(const interior_greys& in, int from, int to) {
+  grey_class c;
+  for (int v = from; v <= to; v++) {
     c.n += in.count[v];
     c.sum += static_cast<double>(v) * static_cast<double>(in.count[v]);
   }
+  return c;
+}
+
+// Ink (grey <= t) and paper (grey > t) classes of the interior; both are
+// non-empty for a window that is not flat, once t lies in gmin..gmax-1.
+bool clear_contrast(const interior_greys& in, int t) {
+  const grey_class ink = class_of(in, 0, t), paper = class_of(in, t + 1, GREYS - 1);
   if (ink.n == 0 || paper.n == 0) return false;
   return paper.mean() - ink.mean() >= CLEAR_MARGIN;
 }
 
 // Light or dark as a whole: the mean grey of the interior.
 bool light_on_average(const interior_greys& in) {
-  grey_class all;
-  for (int v = 0; v < GREYS; v++) {
-    all.n += in.count[v];
-    all.sum += static_cast<double>(v) * static_cast<double>(in.count[v]);
-  }
+  const grey_class all = class_of(in, 0, GREYS - 1);
   return all.n > 0 && all.mean() >= LIGHT_FROM;
 }
 

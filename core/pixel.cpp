@@ -203,10 +203,6 @@ struct kept_filtering {
 constexpr std::size_t kept_filtering_limit = 1 << 16;  // pixels of an image kept
 kept_filtering kept;
 
-}  // namespace
-
-namespace {
-
 // An open filtered_window: the image's bytes, the filter and threshold it was
 // opened under, and the values of its rectangle.
 struct window_slot {
@@ -320,9 +316,7 @@ int pixel_filtered(const pixmap* p, int x, int y, int filter) {
   if (open_windows > 0) {
     for (window_slot& s : windows) {
       if (!s.holds(p, filter) || !s.covers(x, y)) continue;
-      std::uint16_t& v = *s.at(x, y);
-      if (v == NOT_FILTERED_YET) v = static_cast<std::uint16_t>(filter_at(p, x, y, filter));
-      return v;
+      return kept_or_filtered(*s.at(x, y), p, x, y, filter);
     }
   }
   return filter_at(p, x, y, filter);

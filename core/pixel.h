@@ -54,6 +54,11 @@ struct kept_values {
 kept_values filtered_values(const pixmap* p, int filter);
 // The filtered value at an inside position, worked out afresh (filter not 0).
 int filter_at(const pixmap* p, int x, int y, int filter);
+// A kept value of (x, y) under the filter: worked out when first read.
+inline int kept_or_filtered(std::uint16_t& kept, const pixmap* p, int x, int y, int filter) {
+  if (kept == NOT_FILTERED_YET) kept = static_cast<std::uint16_t>(filter_at(p, x, y, filter));
+  return kept;
+}
 // The filtered values of row y (inside) of an image, worked out afresh
 // (filter not 0), into out[0 .. width-1]: what filter_at gives.
 void filter_row(const pixmap* p, int y, int filter, int* out);
@@ -99,9 +104,8 @@ struct pixel_reader {
     if (!kept.values) return pixel_with(p, x, y, filter);
     const unsigned kx = static_cast<unsigned>(x - kept.x0), ky = static_cast<unsigned>(y - kept.y0);
     if (kx >= static_cast<unsigned>(kept.w) || ky >= static_cast<unsigned>(kept.h)) return pixel_with(p, x, y, filter);
-    std::uint16_t& v = kept.values[kx + static_cast<std::size_t>(ky) * static_cast<std::size_t>(kept.w)];
-    if (v == NOT_FILTERED_YET) v = static_cast<std::uint16_t>(filter_at(p, x, y, filter));
-    return v;
+    return kept_or_filtered(kept.values[kx + static_cast<std::size_t>(ky) * static_cast<std::size_t>(kept.w)], p, x, y,
+                            filter);
   }
   bool ink(int x, int y, int cs) const { return (*this)(x, y) < cs; }
   // With no filter and a position known to be inside, the byte is the pixel.

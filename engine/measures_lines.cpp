@@ -164,9 +164,7 @@ int get_bw(int xa, int xb, int ya, int yb, const pixmap* p, int cs, int mask) {
     for (int y = ya; y <= yb; ++y) {
       std::uint16_t* row = kept.values + static_cast<std::ptrdiff_t>(y - kept.y0) * kept.w;
       for (int x = xa; x <= xb; ++x) {
-        std::uint16_t& v = row[x - kept.x0];
-        if (v == NOT_FILTERED_YET) v = static_cast<std::uint16_t>(filter_at(p, x, y, read.filter));
-        found |= v < cs ? 1 : 2;
+        found |= kept_or_filtered(row[x - kept.x0], p, x, y, read.filter) < cs ? 1 : 2;
         if ((found & mask) == mask) return mask;
       }
     }
@@ -174,7 +172,7 @@ int get_bw(int xa, int xb, int ya, int yb, const pixmap* p, int cs, int mask) {
   }
   for (int y = ya; y <= yb; ++y) {
     for (int x = xa; x <= xb; ++x) {
-      found |= (direct ? read.ink_inside(x, y, cs) : read.ink(x, y, cs)) ? 1 : 2;
+      found |= read.ink(x, y, cs) ? 1 : 2;
       if ((found & mask) == mask) return mask;
     }
   }
@@ -198,10 +196,6 @@ struct truncated_steps {
     }
   }
 };
-
-}  // namespace
-
-namespace {
 
 // num_cross for every line but an unfiltered row or column inside the image.
 [[gnu::noinline]] int num_cross_read(const pixel_reader& read, int xa, int xb, int ya, int yb, const pixmap* p,
@@ -227,8 +221,7 @@ namespace {
     std::uint16_t* at = kept.values + (xa - kept.x0) + static_cast<std::ptrdiff_t>(ya - kept.y0) * kept.w;
     int x = xa, y = ya;
     for (long long i = 0;; ++i) {
-      if (*at == NOT_FILTERED_YET) *at = static_cast<std::uint16_t>(filter_at(p, x, y, read.filter));
-      const bool ink_here = *at < cs;
+      const bool ink_here = kept_or_filtered(*at, p, x, y, read.filter) < cs;
       count += ink_here && !before_ink;
       before_ink = ink_here;
       if (i == n) return count;

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/box.h"
 #include "core/job.h"
 #include "engine/measures.h"
 
@@ -237,30 +238,6 @@ struct rectangle_copy {
 
 enum class copy_result { done, no_memory, refused };
 
-// What copybox does for a rectangle it accepts: target gets the pixels at
-// (x0, y0) onward as pixel() reads them, positions beyond int reading as
-// paper outside. Here through one reader, and row by row for rows inside the
-// image when no filter is on.
-void copy_through_reader(const pixmap* p, int x0, int y0, pixmap& target) {
-  const pixel_reader read = pixel_reader::for_reading(p);
-  const int w = target.x, h = target.y;
-  const bool rows_inside = usable(p) && read.filter == 0 && x0 >= 0 && static_cast<long long>(x0) + w <= p->x;
-  for (int j = 0; j < h; j++) {
-    unsigned char* out = target.p + static_cast<std::size_t>(j) * static_cast<std::size_t>(w);
-    const long long y = static_cast<long long>(y0) + j;
-    if (rows_inside && y >= 0 && y < p->y) {
-      const unsigned char* in = p->p + static_cast<std::size_t>(x0) + static_cast<std::size_t>(y) * p->x;
-      for (int i = 0; i < w; i++) out[i] = static_cast<unsigned char>(in[i] & 0xF8);
-      continue;
-    }
-    for (int i = 0; i < w; i++) {
-      const long long x = static_cast<long long>(x0) + i;
-      const bool in_int = x <= INT_MAX && y <= INT_MAX;
-      out[i] = static_cast<unsigned char>(in_int ? read(static_cast<int>(x), static_cast<int>(y)) : 248);
-    }
-  }
-}
-
 // Copies the rectangle at (x0, y0), w by h pixels (w and h at least 1), into
 // `copy`. A rectangle too large for `capacity` (or for the copy's int sizes)
 // is refused with the copier's report; a failed allocation reports the skipped
@@ -278,10 +255,8 @@ copy_result copy_rectangle(const pixmap* p, int x0, int y0, long long w, long lo
     return copy_result::no_memory;
   }
   copy.image.p = copy.bytes.get();
-  copy.image.x = static_cast<int>(w);
-  copy.image.y = static_cast<int>(h);
-  copy.image.bytes_per_pixel = 1;
-  copy_through_reader(p, x0, y0, copy.image);
+  if (copybox(p, x0, y0, static_cast<int>(w), static_cast<int>(h), &copy.image, static_cast<std::size_t>(area)) != 0)
+    return copy_result::refused;
   return copy_result::done;
 }
 

@@ -1,8 +1,6 @@
 #include "engine/whatletter.h"
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <initializer_list>
 
 #include "core/job.h"
@@ -123,7 +121,7 @@ bool legs_on_bottom_stroke(const pixmap* shape, int cs, int& cut_x) {
 // families look) are kept for the run instead of worked out at every read.
 charcode filtered_attempt(box* b, pixmap* shape, int cs) {
   const filtered_window shape_values(shape, 0, shape->x - 1, 0, shape->y - 1);
-  const int dx = b->x1 - b->x0 + 1, dy = b->y1 - b->y0 + 1;
+  const int dx = box_width(b), dy = box_height(b);
   const filtered_window page_values(b->image, b->x0 - dx, b->x1 + dx, b->y0 - dy, b->y1 + dy);
   return ocr0(b, shape, cs);
 }
