@@ -91,6 +91,21 @@ TEST(Ocr0p2, LineFlagsAndMarksLowerTheWeights) {
 constexpr engine_test::placement AT{5, 10, 40, 60};
 constexpr line_rows LINE{10, 20, 30, 36};
 
+// A shape drawn at AT on LINE that the family only records candidates for.
+struct drawn_case {
+  const char* what;
+  picture art;
+  std::vector<entry> candidates;
+};
+
+void expect_recorded_only(const std::vector<drawn_case>& cases) {
+  for (const auto& t : cases) {
+    const run_result r = engine_test::run_drawn(ocr0p2, t.art, LINE, AT);
+    EXPECT_EQ(r.returned, NOT_RECOGNIZED) << t.what;
+    EXPECT_EQ(r.candidates, t.candidates) << t.what;
+  }
+}
+
 // A d whose row dy - dy/4 - 1 is not crossed twice (here the thick bottom
 // of its bowl) is kept with 96 up to 15 rows and rejected above. The height
 // that counts is the one in force: the D block shortens 16 rows to
@@ -100,12 +115,7 @@ constexpr line_rows LINE{10, 20, 30, 36};
 // the right). The first two are no D either (ink in the top right corner),
 // and none is a B, b or F (ink missing at their first tests).
 TEST(Ocr0p2, LowRowOfTheBowlAndTheShortenedHeight) {
-  struct d_case {
-    const char* what;
-    picture art;  // drawn at AT
-    std::vector<entry> candidates;
-  };
-  const std::vector<d_case> cases = {
+  const std::vector<drawn_case> cases = {
       {"fifteen rows",
        {".....##", ".....##", ".....##", ".....##", ".....##", "#######", "##...##", "##...##", "##...##", "##...##",
         "##...##", "#######", "#######", "#######", "#######"},
@@ -119,11 +129,7 @@ TEST(Ocr0p2, LowRowOfTheBowlAndTheShortenedHeight) {
         "##...###", "##...###", "########", "########", "####.##.", "####....", "####...."},
        {{'d', 96}}},
   };
-  for (const auto& t : cases) {
-    const run_result r = engine_test::run_drawn(ocr0p2, t.art, LINE, AT);
-    EXPECT_EQ(r.returned, NOT_RECOGNIZED) << t.what;
-    EXPECT_EQ(r.candidates, t.candidates) << t.what;
-  }
+  expect_recorded_only(cases);
 }
 
 // Boxes too small for a block. A 3x3 D (a round right side and one hole)
@@ -131,12 +137,7 @@ TEST(Ocr0p2, LowRowOfTheBowlAndTheShortenedHeight) {
 // wide (a stem with a bowl at its foot) by the b block once its width
 // guard does. Four rows are enough for the D block (100, only recorded).
 TEST(Ocr0p2, SmallBoxesRunNoBlock) {
-  struct size_case {
-    const char* what;
-    picture art;  // drawn at AT
-    std::vector<entry> candidates;
-  };
-  const std::vector<size_case> cases = {
+  const std::vector<drawn_case> cases = {
       // dx > 2 fails for every block
       {"two pixels wide", picture(20, "##"), {}},
       // dy > 3 and dy > 4 fail
@@ -146,11 +147,7 @@ TEST(Ocr0p2, SmallBoxesRunNoBlock) {
       {"three pixels wide", {"#..", "#..", "#..", "#..", "#..", "###", "#.#", "#.#", "#.#", "###"}, {}},
       {"four pixels high", {"##.", "#.#", "#.#", "##."}, {{'D', 100}}},
   };
-  for (const auto& t : cases) {
-    const run_result r = engine_test::run_drawn(ocr0p2, t.art, LINE, AT);
-    EXPECT_EQ(r.returned, NOT_RECOGNIZED) << t.what;
-    EXPECT_EQ(r.candidates, t.candidates) << t.what;
-  }
+  expect_recorded_only(cases);
 }
 
 }  // namespace
