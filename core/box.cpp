@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/ahead.h"
 #include "core/pixel.h"
 
 box* malloc_box(const box* source) {
@@ -43,7 +44,7 @@ int copybox(const pixmap* source, int x, int y, int w, int h, pixmap* target, st
   const bool refused = !target || !target->p || w < 0 || h < 0 ||
                        static_cast<std::uint64_t>(w) * static_cast<std::uint64_t>(h) > capacity;
   if (refused) {
-    std::fprintf(stderr, " error-copybox x=%5d %5d  d=%5d %5d\n", x, y, w, h);
+    ahead::report(" error-copybox x=%5d %5d  d=%5d %5d\n", x, y, w, h);
     return 1;
   }
   target->x = w;

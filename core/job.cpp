@@ -21,7 +21,7 @@ void job_init(job_record* job) {
   job->mY = 8;
   job->width_sum = job->height_sum = job->numC = 0;
   list_init(&job->tmp.db_patterns);
-  job->tmp.pixel_filter = 0;
+  pixel_filter_state() = 0;
   job->tmp.ppo = pixmap{};
   job->cs = 0;
   job->spacewidth = 0;

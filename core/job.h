@@ -39,7 +39,6 @@ constexpr int VERBOSE_IMAGES = 32;
 
 struct job_tmp {
   pixmap ppo;        // debug copy of the page (verbose bit 32)
-  int pixel_filter;  // bit 2 tree filter, bit 1 fax filter
   list db_patterns;  // learnt pattern boxes
 };
 

@@ -30,17 +30,17 @@ constexpr int FRAME_MARK = 0x20;    // frames and picture diagonals
 constexpr int UNKNOWN_MARK = 0x10;  // inside unrecognised boxes
 
 int pixel_with_filter(const pixmap* p, int x, int y, int filter) {
-  JOB->tmp.pixel_filter = filter;
+  pixel_filter_state() = filter;
   return pixel(p, x, y);
 }
 
 int pixel_class(const pixmap* p, int x, int y, int cs) {
   if (is_ink(p, x, y, cs)) return CLASS_INK;
-  if (JOB->tmp.pixel_filter != 0) return CLASS_PAPER;
+  if (pixel_filter_state() != 0) return CLASS_PAPER;
   int cls = CLASS_PAPER;
   for (int filter = 1; filter <= 3 && cls == CLASS_PAPER; filter++)
     if (pixel_with_filter(p, x, y, filter) < cs) cls = CLASS_INK + filter;
-  JOB->tmp.pixel_filter = 0;
+  pixel_filter_state() = 0;
   if (cls != CLASS_PAPER) return cls;
   const int grey = pixel(p, x, y);
   if (grey < cs + 20) return CLASS_DARK_GREY;

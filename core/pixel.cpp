@@ -66,7 +66,9 @@ bool fax_ink(const pixmap* p, int x, int y) { return inside(p, x, y) && ink_byte
 // A neighbour for the tree filter; outside the image counts as ink.
 bool tree_ink(const pixmap* p, int x, int y) { return !inside(p, x, y) || ink_byte(byte_at(p, x, y)); }
 
-int job_filter() { return JOB ? JOB->tmp.pixel_filter : 0; }
+thread_local int filter_in_force = 0;
+
+int job_filter() { return JOB ? filter_in_force : 0; }
 int job_cs() { return JOB ? JOB->cs : 0; }
 
 // The fax filter at an inside position: a paper pixel with ink below and ink
@@ -108,6 +110,7 @@ tree_verdict walk_tree(int pattern) {
 }
 
 void generate_tree() {
+  if (tree_generated) return;
   for (unsigned char& node : tree) node = NODE_NONE;
   for (const auto& pattern : filt3) rec_generate_tree(tree, pattern, 0, -1);
   for (int pattern = 0; pattern < 512; pattern++) verdicts[pattern] = walk_tree(pattern);
@@ -191,6 +194,10 @@ int pixel_filter_by_tree(const pixmap* p, int x, int y) {
 
 int job_pixel_filter() { return job_filter(); }
 
+int& pixel_filter_state() { return filter_in_force; }
+
+void prepare_pixel_filters() { generate_tree(); }
+
 namespace {
 
 // The one kept table of filtered values and the bytes it belongs to.
@@ -201,7 +208,7 @@ struct kept_filtering {
   std::vector<std::uint16_t> values;
 };
 constexpr std::size_t kept_filtering_limit = 1 << 16;  // pixels of an image kept
-kept_filtering kept;
+thread_local kept_filtering kept;  // per thread, as every cache of the measures
 
 // An open filtered_window: the image's bytes, the filter and threshold it was
 // opened under, and the values of its rectangle.
@@ -232,8 +239,8 @@ struct window_slot {
 };
 
 constexpr int window_slots = 2;
-window_slot windows[window_slots];
-int open_windows = 0;  // pixel_filtered looks at the slots only while one is open
+thread_local window_slot windows[window_slots];
+thread_local int open_windows = 0;  // pixel_filtered looks at the slots only while one is open
 
 }  // namespace
 

@@ -24,8 +24,16 @@ int pixel_faxfilter(const pixmap* p, int x, int y);
 int pixel_filter_by_tree(const pixmap* p, int x, int y);
 void rec_generate_tree(unsigned char* tree, const unsigned char* pattern, int depth, int node);
 
-// The job's pixel filter (bit 2 tree filter, bit 1 fax filter), 0 without a job.
+// The pixel filter in force (bit 2 tree filter, bit 1 fax filter): a run
+// starts without one (job_init) and the recognition retries raise it. Each
+// thread has its own, so helper threads of the recognition loop can raise
+// theirs.
+int& pixel_filter_state();
+// The filter in force, 0 without a job.
 int job_pixel_filter();
+// Builds the tree filter's table now (it is built on first use otherwise):
+// done before helper threads start, which then only read it.
+void prepare_pixel_filters();
 // pixel() for a position inside the image under a filter other than 0.
 int pixel_filtered(const pixmap* p, int x, int y, int filter);
 

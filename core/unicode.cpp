@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <span>
 
+#include "core/ahead.h"
+
 namespace {
 
 // ---------------------------------------------------------------------------
@@ -313,11 +315,11 @@ constexpr const char* html_latin1[] = {
 static_assert(std::size(html_latin1) == 0x100 - 0xA1);
 
 // The ring of result slots: each call takes the next slot and clears its
-// first bytes, so a built text survives the next seven calls.
+// first bytes, so a built text survives the next seven calls (of its thread).
 constexpr int SLOT_COUNT = 8;
 constexpr int SLOT_SIZE = 32;
-char bbuf[SLOT_COUNT][SLOT_SIZE];
-int bbuf_position;
+thread_local char bbuf[SLOT_COUNT][SLOT_SIZE];
+thread_local int bbuf_position;
 
 char* next_slot() {
   bbuf_position = (bbuf_position + 1) % SLOT_COUNT;
@@ -446,13 +448,13 @@ charcode compose(unsigned code, unsigned modifier) {
   if (base == NOT_RECOGNIZED || base == PICTURE) return base;
   if (accent == 0 || accent == BLANK) return base;
   if (accent == APOSTROPHE) {
-    std::fputs("COMPOSE: got APOSTROPHE instead of ACUTE_ACCENT", stderr);
+    ahead::report("%s", "COMPOSE: got APOSTROPHE instead of ACUTE_ACCENT");
     accent = ACUTE_ACCENT;
   }
   if (accent == DOUBLE_QUOTE) accent = DIAERESIS;
   const modifier_rule* rule = find_modifier_rule(accent);
   if (!rule) {
-    std::fprintf(stderr, " COMPOSE: modifier %04x not defined\n", unsigned{accent});
+    ahead::report(" COMPOSE: modifier %04x not defined\n", unsigned{accent});
     return base;
   }
   return composed(rule->pairs, base);

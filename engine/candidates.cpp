@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "core/ahead.h"
 #include "core/job.h"
 #include "core/unicode.h"
 
@@ -35,11 +36,11 @@ void remove_slot(box* b, int i) {
 
 int setac(box* b, charcode code, int weight) {
   if (!count_is_sound(b)) {
-    std::fprintf(stderr, "\n#DEBUG: There is something wrong with setac()!");
+    ahead::report("\n#DEBUG: There is something wrong with setac()!");
     b->cand_count = 0;
   }
   if (code == 0 || code == NOT_RECOGNIZED) {
-    std::fprintf(stderr, "\n#DEBUG: setac(%s) makes no sence!", decode(code, ASCII));
+    ahead::report("\n#DEBUG: setac(%s) makes no sence!", decode(code, ASCII));
     return 0;
   }
   if (!passes_char_filter(code)) return 0;
@@ -68,7 +69,7 @@ int setac(box* b, charcode code, int weight) {
 
 int testac(box* b, charcode code) {
   if (!count_is_sound(b)) {
-    std::fprintf(stderr, "\n#DEBUG: There is something wrong with testac()!");
+    ahead::report("\n#DEBUG: There is something wrong with testac()!");
     b->cand_count = 0;
     return 0;
   }

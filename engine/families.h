@@ -26,6 +26,11 @@ charcode ocr0px(box* b, pixmap* shape, int cs);  // ff ae AE O/o-stroke cent eur
                                                  // ligatures_signs.cpp
 
 // The quick rule's flag: set once a perfectly straight l was returned, it
-// tightens the test for wide strokes. Tests reset it between cases.
+// tightens the test for wide strokes. Tests reset it between cases. The flag
+// is the calling thread's: a helper of the recognition loop starts from the
+// main thread's value (ocr1_start_from) and asks afterwards whether the value
+// decided a test (then the work depends on it).
 int ocr1_vertical_detected();
 void ocr1_reset();
+void ocr1_start_from(int detected);
+bool ocr1_flag_decided();

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/ahead.h"
 #include "core/box.h"
 #include "core/job.h"
 #include "engine/measures.h"
@@ -35,11 +36,10 @@ struct row_fill {
   int lo, hi;
 };
 
-// One record per row, shared by all traces: a record counts only for the
-// trace whose stamp it holds, so no trace has to clear the table. The program
-// traces on one thread.
-std::vector<row_fill> row_fills;
-unsigned trace_stamp = 0;
+// One record per row, shared by all traces of a thread: a record counts only
+// for the trace whose stamp it holds, so no trace has to clear the table.
+thread_local std::vector<row_fill> row_fills;
+thread_local unsigned trace_stamp = 0;
 
 // The region being traced: its pixmap, colour and mark, and the count of
 // pixels newly marked. With remembered rows the marking skips what this
@@ -209,7 +209,7 @@ int frame_nn(pixmap* p, int x, int y, int* x0, int* x1, int* y0, int* y1, int cs
 
 int mark_nn(pixmap* p, int x, int y, int cs, int mark) {
   if (!usable(p) || !inside(p, x, y) || marked(p, x, y)) return 0;
-  const int connectivity = (JOB ? JOB->tmp.pixel_filter : 0) & 1;
+  const int connectivity = (JOB ? pixel_filter_state() : 0) & 1;
   int x0 = x, x1 = x, y0 = y, y1 = y;
   return frame_nn(p, x, y, &x0, &x1, &y0, &y1, cs, mark, connectivity);
 }
@@ -246,12 +246,12 @@ copy_result copy_rectangle(const pixmap* p, int x0, int y0, long long w, long lo
                            const char* measure, rectangle_copy& copy) {
   const long long area = w > 0 && h > 0 && w <= INT_MAX && h <= INT_MAX && w <= LLONG_MAX / h ? w * h : -1;
   if (area < 0 || area > capacity) {
-    std::fprintf(stderr, " error-copybox x=%5d %5d  d=%5lld %5lld\n", x0, y0, w, h);
+    ahead::report(" error-copybox x=%5d %5d  d=%5lld %5lld\n", x0, y0, w, h);
     return copy_result::refused;
   }
   copy.bytes.reset(static_cast<unsigned char*>(std::malloc(static_cast<std::size_t>(area))));
   if (!copy.bytes) {
-    std::fprintf(stderr, "\nFATAL: malloc(%lld) failed, skip %s", area, measure);
+    ahead::report("\nFATAL: malloc(%lld) failed, skip %s", area, measure);
     return copy_result::no_memory;
   }
   copy.image.p = copy.bytes.get();
@@ -292,7 +292,7 @@ bool binarize(const pixmap* c, int cs, const char* measure, binary_copy& out) {
   const long long area = static_cast<long long>(c->x) * c->y;
   out.bytes.reset(static_cast<unsigned char*>(std::malloc(static_cast<std::size_t>(area))));
   if (!out.bytes) {
-    std::fprintf(stderr, "\nFATAL: malloc(%lld) failed, skip %s", area, measure);
+    ahead::report("\nFATAL: malloc(%lld) failed, skip %s", area, measure);
     return false;
   }
   const pixel_reader filtered(c);
@@ -339,8 +339,8 @@ struct counted_holes {
 
 constexpr int kept_counts = 16;
 constexpr std::size_t kept_count_limit = 1 << 16;  // pixels of a copy kept
-counted_holes hole_counts[kept_counts];
-int next_kept = 0;
+thread_local counted_holes hole_counts[kept_counts];  // per thread
+thread_local int next_kept = 0;
 
 std::uint64_t bytes_hash(const unsigned char* b, std::size_t n) {
   std::uint64_t hash = 1469598103934665603ull;  // FNV-1a

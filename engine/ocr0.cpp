@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "core/ahead.h"
 #include "core/job.h"
 
 rule_chain_table default_rule_chain() {
@@ -24,7 +25,7 @@ bool is_candidate(const box* b, charcode code) {
 }
 
 charcode final_choice(box* b, charcode r) {
-  if (b->cand_count == 0 && r != NOT_RECOGNIZED) std::fprintf(stderr, "<!--ERROR 576-->");
+  if (b->cand_count == 0 && r != NOT_RECOGNIZED) ahead::report("<!--ERROR 576-->");
   if (b->cand_count > 0 && b->cand_weight[0] > 95) {
     r = b->cand_code[0];
     b->c = r;

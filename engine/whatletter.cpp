@@ -2,19 +2,23 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 
+#include "core/ahead.h"
 #include "core/job.h"
 #include "core/unicode.h"
 #include "engine/measures.h"
 #include "engine/ocr0.h"
 #include "engine/umlaut.h"
 
-pixel_filter_raise::pixel_filter_raise(int by) : saved(JOB->tmp.pixel_filter) { JOB->tmp.pixel_filter += by; }
-pixel_filter_raise::~pixel_filter_raise() { JOB->tmp.pixel_filter = saved; }
+pixel_filter_raise::pixel_filter_raise(int by) : saved(pixel_filter_state()) { pixel_filter_state() += by; }
+pixel_filter_raise::~pixel_filter_raise() { pixel_filter_state() = saved; }
 
 namespace {
 
-unsigned char shape_buffer[SHAPE_CAPACITY];
+// Each thread's shape, allocated on first use: only the part a shape takes
+// becomes resident.
+thread_local std::unique_ptr<unsigned char[]> shape_buffer;
 
 constexpr int OUTSIDE_GREY = 248;
 constexpr int CUT_GREY = 176;
@@ -154,14 +158,16 @@ charcode whatletter(box* b, int cs, int level) {
   if (dx < 1 || dy < 1) return NOT_RECOGNIZED;
 
   pixmap shape;
-  shape.p = shape_buffer;
-  if (copybox(page, w.x0, w.y0, dx, dy, &shape, sizeof shape_buffer) != 0) return NOT_RECOGNIZED;
+  if (!shape_buffer) shape_buffer = std::make_unique_for_overwrite<unsigned char[]>(SHAPE_CAPACITY);
+  shape.p = shape_buffer.get();
+  if (copybox(page, w.x0, w.y0, dx, dy, &shape, SHAPE_CAPACITY) != 0) return NOT_RECOGNIZED;
   isolate_main_shape(&shape, cs, seed_x - w.x0, seed_y - w.y0);
 
   result = ocr0(b, &shape, cs);
   int cut_x = 0;
   if (result == NOT_RECOGNIZED && legs_on_bottom_stroke(&shape, cs, cut_x)) {
     put(&shape, cut_x, dy - 1, 0, CUT_GREY);
+    ahead::page_write();
     put(page, w.x0 + cut_x, w.y1, 0, CUT_GREY);
     result = ocr0(b, &shape, cs);
   }

@@ -4,6 +4,8 @@
 // only when the engine names every part with a high weight.
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 #include "core/box.h"
 #include "core/codes.h"
@@ -15,6 +17,7 @@
 #include "engine/measures.h"
 #include "engine/whatletter.h"
 #include "pipeline/divide.h"
+#include "pipeline/read_ahead.h"
 
 namespace {
 
@@ -287,23 +290,38 @@ void divide(box* b, const division& d, int factor) {
   keep_last_part(b, d.p[2], d.cut2 + 1, weight);
 }
 
-void examine(box* b, const pixmap* page) {
+// The division of a box, worked out on trial copies (the box and the list
+// unchanged): parts 0 when the box stays whole.
+struct verdict_on_box {
+  division d{};
+  int factor = 100;
+};
+
+verdict_on_box examine(const box* b, const pixmap* page) {
+  verdict_on_box v;
   const examined e{page, JOB->cs, b->x0, b->x1, b->y0, b->y1};
   const int minimum = crossing_minimum(e, b);
-  if (minimum <= 1) return;
-  const int factor = weight_factor(minimum);
-  if (stands_on_one_foot(e, b)) return;
-  if (e.row_cross((e.y0 + e.y1) / 2) <= 1) return;
+  if (minimum <= 1) return v;
+  v.factor = weight_factor(minimum);
+  if (stands_on_one_foot(e, b)) return v;
+  if (e.row_cross((e.y0 + e.y1) / 2) <= 1) return v;
   if (JOB->verbose & VERBOSE_SHAPES)
     std::fprintf(stderr, "\n# divide box: %4d %4d %3d %3d\n", e.x0, e.y0, e.x1 - e.x0 + 1, e.height());
   if (JOB->verbose & VERBOSE_PATTERNS)
     out_b(nullptr, const_cast<pixmap*>(page), e.x0, e.y0, e.x1 - e.x0 + 1, e.height(), JOB->cs);
   slot slots[SLOTS];
   search_columns(e, slots);
-  division d = try_two_parts(b, e, slots, factor);
-  if (d.parts == 0 && minimum > 2) d = try_three_parts(b, e, slots, factor);
-  if (d.parts == 0 || d.cut1 <= e.x0 || d.cut1 >= e.x1) return;
-  divide(b, d, factor);
+  v.d = try_two_parts(b, e, slots, v.factor);
+  if (v.d.parts == 0 && minimum > 2) v.d = try_three_parts(b, e, slots, v.factor);
+  if (v.d.parts == 0 || v.d.cut1 <= e.x0 || v.d.cut1 >= e.x1) v.d.parts = 0;
+  return v;
+}
+
+bool is_candidate(const box* b) { return b->c == NOT_RECOGNIZED && b->x1 - b->x0 > 5 && b->y1 - b->y0 > 4; }
+
+// Helpers work the divisions out ahead unless the step lists its trials.
+int helpers_for_division() {
+  return (JOB->verbose & (VERBOSE_SHAPES | VERBOSE_PATTERNS)) ? 0 : ahead_helpers();
 }
 
 }  // namespace
@@ -311,10 +329,17 @@ void examine(box* b, const pixmap* page) {
 int try_to_divide_boxes(pixmap* page, int mode) {
   if (JOB->verbose) std::fprintf(stderr, "# step 3: try to divide unknown chars");
   if (!(mode & MODE_NO_DIVIDE)) {
+    std::vector<box*> candidates;
+    list_walk(&JOB->boxes, [&](void* data) {
+      if (is_candidate(as_box(data))) candidates.push_back(as_box(data));
+    });
+    read_ahead<verdict_on_box> verdicts(std::move(candidates), [page](const box* b) { return examine(b, page); },
+                                        helpers_for_division());
     list_walk(&JOB->boxes, [&](void* data) {
       box* b = as_box(data);
-      if (b->c != NOT_RECOGNIZED || b->x1 - b->x0 <= 5 || b->y1 - b->y0 <= 4) return;
-      examine(b, page);
+      if (!is_candidate(b)) return;
+      const verdict_on_box v = verdicts.take(b);
+      if (v.d.parts != 0) divide(b, v.d, v.factor);
     });
   }
   if (JOB->verbose) std::fprintf(stderr, ", numC %d\n", JOB->numC);

@@ -95,7 +95,7 @@ int scan_boxes(pixmap* page) {
   if (!page->p || page->x <= 0 || page->y <= 0) return 0;
 
   clr_bits(page, 0, page->x - 1, 0, page->y - 1);
-  const bool raw = job->tmp.pixel_filter == 0;
+  const bool raw = pixel_filter_state() == 0;
   const raw_test test{(cs + 7) & ~7};
   const std::size_t width = static_cast<std::size_t>(page->x);
   std::int64_t width_sum = 0, height_sum = 0;

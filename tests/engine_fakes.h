@@ -12,6 +12,7 @@
 #include "engine/candidates.h"
 #include "engine/ocr0.h"
 #include "engine_page.h"
+#include "pipeline/read_ahead.h"
 
 namespace engine_test {
 
@@ -46,13 +47,16 @@ struct chain_fakes {
   fake_script scripts[13];
   static inline chain_fakes* active = nullptr;
 
-  chain_fakes() : saved(rule_chain) {
+  // The fakes record into one list, so the recognition loop reads in order
+  // without helper threads while they are installed.
+  chain_fakes() : saved(rule_chain), saved_helper_limit(set_ahead_helper_limit(0)) {
     active = this;
     rule_chain.quick = fake<0>;
     install<1>();
     rule_chain.digits = fake<12>;
   }
   ~chain_fakes() {
+    set_ahead_helper_limit(saved_helper_limit);
     rule_chain = saved;
     active = nullptr;
   }
@@ -67,6 +71,7 @@ struct chain_fakes {
 
  private:
   rule_chain_table saved;
+  int saved_helper_limit;
 
   template <int I>
   void install() {
@@ -79,7 +84,7 @@ struct chain_fakes {
   template <int I>
   static charcode fake(box* b, pixmap* shape, int cs) {
     chain_fakes& f = *active;
-    f.calls.push_back({slot_names[I], cs, JOB->tmp.pixel_filter, b->y0, b->y1, shape->x, shape->y});
+    f.calls.push_back({slot_names[I], cs, pixel_filter_state(), b->y0, b->y1, shape->x, shape->y});
     const fake_script& s = f.scripts[I];
     if (s.hook) return s.hook(b, shape, cs);
     if (s.record) setac(b, s.record, s.weight);

@@ -89,7 +89,7 @@ TEST_F(Box, CopyboxThroughThePixelFilter) {
   pixmap src{src_bytes.data(), 4, 4, 1};
   std::vector<unsigned char> buf(1);
   pixmap target{buf.data(), 0, 0, 0};
-  job.tmp.pixel_filter = 1;
+  pixel_filter_state() = 1;
   EXPECT_EQ(copybox(&src, 1, 1, 1, 1, &target, buf.size()), 0);
   EXPECT_EQ(buf[0], 64);
 }

@@ -284,8 +284,8 @@ TEST_F(MeasuresTest, JoinedFollowsTheEdgeInsideTheSpannedRectangle) {
 // Growing arrays
 
 TEST_F(MeasuresTest, XreallocEndsTheRunWhenMemoryIsShort) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "the address sanitizer stops on an impossible allocation itself";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the address and thread sanitizers stop on an impossible allocation themselves";
 #else
   const fatal_handler previous = set_fatal_handler(throw_fatal_error);
   volatile std::size_t impossible = SIZE_MAX - 4096;
@@ -399,7 +399,7 @@ TEST_F(MeasuresTest, MarkNnTakesItsConnectivityFromThePixelFilter) {
       {1, 3, {"m..", ".m.", "..m"}},
   };
   for (const filter_case& c : cases) {
-    job.tmp.pixel_filter = c.pixel_filter;
+    pixel_filter_state() = c.pixel_filter;
     drawing d({"#..", ".#.", "..#"});
     EXPECT_EQ(mark_nn(&d, 0, 0, CS, 7), c.count) << "filter " << c.pixel_filter;
     EXPECT_EQ(d.marks(), c.marks) << "filter " << c.pixel_filter;
@@ -441,7 +441,7 @@ TEST_F(MeasuresTest, NumHoleCountsEnclosedPaper) {
       {"two rows high", {"#.#", "#.#"}, 0, 0},
   };
   for (const count_case& c : cases) {
-    job.tmp.pixel_filter = c.pixel_filter;
+    pixel_filter_state() = c.pixel_filter;
     drawing d(c.image);
     const std::vector<unsigned char> before = d.bytes;
     EXPECT_EQ(num_hole(0, d.map.x - 1, 0, d.map.y - 1, &d, CS), c.expected) << c.what;
@@ -478,7 +478,7 @@ TEST_F(MeasuresTest, NumObjCountsSeparateInk) {
       {"diagonal, 8-connected", {"#..", ".#.", "..#"}, 1, 1},
   };
   for (const count_case& c : cases) {
-    job.tmp.pixel_filter = c.pixel_filter;
+    pixel_filter_state() = c.pixel_filter;
     drawing d(c.image);
     const std::vector<unsigned char> before = d.bytes;
     EXPECT_EQ(num_obj(0, d.map.x - 1, 0, d.map.y - 1, &d, CS), c.expected) << c.what;

@@ -53,16 +53,16 @@ TEST(Output, RectangleListingShowsPixelClasses) {
             ".1@@2@\n"
             ".@....-\n");
   EXPECT_EQ(end, 3);
-  EXPECT_EQ(t.job.tmp.pixel_filter, 0);
+  EXPECT_EQ(pixel_filter_state(), 0);
 
   // Under a pixel filter the reading is final: ink or paper.
-  t.job.tmp.pixel_filter = 1;
+  pixel_filter_state() = 1;
   EXPECT_EQ(stderr_of([&] { out_b(nullptr, &t.job.page, 0, 0, 6, 3, 160); }),
             "# list pattern   x=   0    0 d=  6   3 t=1 1\n"
             "@.....-\n"
             ".@@@.@\n"
             ".@....-\n");
-  EXPECT_EQ(t.job.tmp.pixel_filter, 1);
+  EXPECT_EQ(pixel_filter_state(), 1);
 }
 
 TEST(Output, ListingBlockSizes) {

@@ -30,7 +30,7 @@ TEST_F(Pixel, OutsideReadsPaperUnderEveryFilterAndIgnoresWrites) {
   image img(2, 2, {I, I, I, I});
   const int outside[][2] = {{-1, 0}, {2, 0}, {0, -1}, {0, 2}, {-5, -5}};
   for (int filter : {0, 1, 2, 3}) {
-    job.tmp.pixel_filter = filter;
+    pixel_filter_state() = filter;
     for (const auto& at : outside) {
       EXPECT_EQ(pixel(&img.pm, at[0], at[1]), 248) << filter;
       EXPECT_EQ(marked(&img.pm, at[0], at[1]), 0);
@@ -88,7 +88,7 @@ TEST_F(Pixel, FaxFilterClosesDiagonalGaps) {
   job.cs = 100;
   for (const fax_case& c : cases) {
     image img(4, 4, c.bytes);
-    job.tmp.pixel_filter = c.filter;
+    pixel_filter_state() = c.filter;
     EXPECT_EQ(pixel(&img.pm, c.x, c.y), c.expected) << c.name;
   }
 }
@@ -119,7 +119,7 @@ TEST_F(Pixel, TreeFilterRewritesPatternCentres) {
   };
   job.cs = 100;
   for (int filter : {2, 3}) {
-    job.tmp.pixel_filter = filter;
+    pixel_filter_state() = filter;
     for (const tree_case& c : cases) {
       image img(c.w, c.h, c.bytes);
       const int expected = c.expected < 0 ? job.cs : c.expected;
@@ -130,7 +130,7 @@ TEST_F(Pixel, TreeFilterRewritesPatternCentres) {
 
 TEST_F(Pixel, TreeFilterReadsTheCurrentThreshold) {
   image img(3, 3, {I, I, P, P, I, P, P, I, I});  // pattern 4
-  job.tmp.pixel_filter = 2;
+  pixel_filter_state() = 2;
   job.cs = 160;
   EXPECT_EQ(pixel(&img.pm, 1, 1), 160);
   job.cs = 90;

@@ -144,7 +144,7 @@ TEST(ScanBoxes, PixelFilterDecidesWhereAShapeStarts) {
     page_job t(6, 5);
     t.at(3, 1) = 0;
     t.at(2, 2) = 0;
-    t.job.tmp.pixel_filter = r.filter;
+    pixel_filter_state() = r.filter;
     ASSERT_EQ(scan_boxes(&t.job.page), 1);
     EXPECT_EQ(t.box_at(0).start_x, r.start_x);
     EXPECT_EQ(t.box_at(0).start_y, 1);

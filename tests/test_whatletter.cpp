@@ -50,7 +50,7 @@ TEST(Whatletter, RetriesWhileTheBestCandidateIsWeak) {
     if (t.weight) fakes.scripts[1] = {'e', t.weight, t.weight > 99 ? charcode{'e'} : NOT_RECOGNIZED};
     EXPECT_EQ(whatletter(&c.b, cs, 0), t.result) << t.what;
     EXPECT_EQ(attempts(fakes), t.expected) << t.what;
-    EXPECT_EQ(c.page.job.tmp.pixel_filter, 0) << t.what;
+    EXPECT_EQ(pixel_filter_state(), 0) << t.what;
   }
 }
 
@@ -60,7 +60,7 @@ TEST(Whatletter, StrongCandidateOfARetryIsTheResult) {
   block_box c;
   chain_fakes fakes;
   fakes.scripts[1].hook = [](box* b, pixmap*, int) -> charcode {
-    if (JOB->tmp.pixel_filter == 2) setac(b, 'e', 97);
+    if (pixel_filter_state() == 2) setac(b, 'e', 97);
     return NOT_RECOGNIZED;
   };
   EXPECT_EQ(whatletter(&c.b, engine_test::CS, 0), 'e');
@@ -70,24 +70,24 @@ TEST(Whatletter, StrongCandidateOfARetryIsTheResult) {
 TEST(Whatletter, FilterIsRestoredWhenAnAttemptThrows) {
   for (int failing_filter : {1, 2}) {
     block_box c;
-    c.page.job.tmp.pixel_filter = 0;
+    pixel_filter_state() = 0;
     chain_fakes fakes;
     fakes.scripts[1].hook = [failing_filter](box*, pixmap*, int) -> charcode {
-      if (JOB->tmp.pixel_filter == failing_filter) throw fatal_error{1};
+      if (pixel_filter_state() == failing_filter) throw fatal_error{1};
       return NOT_RECOGNIZED;
     };
     EXPECT_THROW(whatletter(&c.b, engine_test::CS, 0), fatal_error);
-    EXPECT_EQ(c.page.job.tmp.pixel_filter, 0) << failing_filter;
+    EXPECT_EQ(pixel_filter_state(), 0) << failing_filter;
   }
 }
 
 TEST(Whatletter, KeepsAFilterSetBeforeTheCall) {
   block_box c;
-  c.page.job.tmp.pixel_filter = 1;
+  pixel_filter_state() = 1;
   chain_fakes fakes;
   whatletter(&c.b, engine_test::CS, 0);
   EXPECT_EQ(attempts(fakes), (std::vector<std::pair<int, int>>{{1, 160}, {2, 160}, {3, 160}, {1, 192}, {1, 128}}));
-  EXPECT_EQ(c.page.job.tmp.pixel_filter, 1);
+  EXPECT_EQ(pixel_filter_state(), 1);
 }
 
 TEST(Whatletter, TrimsTheBoxToItsInk) {

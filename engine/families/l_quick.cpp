@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "core/ahead.h"
 #include "engine/candidates.h"
 #include "engine/families.h"
 #include "engine/measures.h"
@@ -13,8 +14,10 @@
 namespace {
 
 // Set once a perfectly straight l was returned; tightens the test for wide
-// strokes from then on.
-int vertical_detected = 0;
+// strokes from then on. Per thread: a helper of the recognition loop starts
+// from the main thread's value and notes when the value decided a test.
+thread_local int vertical_detected = 0;
+thread_local bool latch_decided = false;
 
 // Over this width the top run of a stroke ends the chain with l at once.
 constexpr int CERTAIN_RUN = 99;
@@ -189,15 +192,22 @@ bool cross_bar(const rule_view& v) {
 // the lower left.
 bool slanting_after_straight(const rule_view& v) {
   const int dx = v.dx, dy = v.dy;
-  return vertical_detected == 1 && dx > 5 && v.left_gap(1) >= dx / 2 &&
-         (v.left_gap(dy - 2) <= dx / 8 || v.left_gap(dy - 1) <= dx / 8) &&
-         (v.right_gap(0) <= dx / 8 || v.right_gap(1) <= dx / 8) && v.right_gap(dy - 2) >= dx / 2;
+  const bool slanting = dx > 5 && v.left_gap(1) >= dx / 2 &&
+                        (v.left_gap(dy - 2) <= dx / 8 || v.left_gap(dy - 1) <= dx / 8) &&
+                        (v.right_gap(0) <= dx / 8 || v.right_gap(1) <= dx / 8) && v.right_gap(dy - 2) >= dx / 2;
+  if (slanting) latch_decided = true;  // the other value of the flag gives the other answer
+  return vertical_detected == 1 && slanting;
 }
 
 }  // namespace
 
 int ocr1_vertical_detected() { return vertical_detected; }
 void ocr1_reset() { vertical_detected = 0; }
+void ocr1_start_from(int detected) {
+  vertical_detected = detected;
+  latch_decided = false;
+}
+bool ocr1_flag_decided() { return latch_decided; }
 
 charcode ocr1(box* b, pixmap* shape, int cs) {
   rule_view v = read_view(b, shape, cs);
@@ -206,7 +216,7 @@ charcode ocr1(box* b, pixmap* shape, int cs) {
   const int dx = h.dx, dy = h.dy;
   int weight = 100;
 
-  if (b->dots > 5) std::fprintf(stderr, "# hmm, Something was going wrong.\n");
+  if (b->dots > 5) ahead::report("# hmm, Something was going wrong.\n");
   if (!(dy > dx && dy > 6 && b->dots <= 0)) return NOT_RECOGNIZED;
   if (!(v.row_cross(dy / 2) == 1 && v.row_cross(dy / 4) == 1)) return NOT_RECOGNIZED;
 

@@ -1,0 +1,37 @@
+// Work done ahead on helper threads: the recognition loop lets helpers read
+// the boxes it is about to reach while it takes the results in order. A
+// helper shares the page with the main thread, so it must not write the
+// page, write standard error or end the run; where its work would, the work
+// is dropped (redo_in_order is thrown) and done again in order on the main
+// thread, which then gives exactly what a run without helpers gives.
+#pragma once
+
+namespace ahead {
+
+// Thrown on a helper thread where the work would write what it shares.
+struct redo_in_order {};
+
+// Marks the calling thread as a helper while it lives.
+class helper_scope {
+ public:
+  helper_scope();
+  ~helper_scope();
+  helper_scope(const helper_scope&) = delete;
+  helper_scope& operator=(const helper_scope&) = delete;
+};
+
+// The calling thread is a helper.
+bool on_helper();
+
+// Standard error for work that may run ahead: printed on the main thread;
+// on a helper nothing is printed and redo_in_order is thrown.
+[[gnu::format(printf, 1, 2)]] void report(const char* format, ...);
+
+// Called just before the work writes the page: on a helper it throws
+// redo_in_order; on the main thread it counts the write.
+void page_write();
+
+// The main thread's count of page writes so far.
+unsigned long page_writes();
+
+}  // namespace ahead

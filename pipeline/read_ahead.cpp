@@ -1,0 +1,16 @@
+#include "pipeline/read_ahead.h"
+
+namespace {
+
+constexpr unsigned MAX_HELPERS = 8;
+int helper_limit = -1;
+
+}  // namespace
+
+int ahead_helpers() {
+  const unsigned cores = std::thread::hardware_concurrency();
+  const int helpers = cores > 1 ? static_cast<int>(std::min(cores, MAX_HELPERS)) : 0;
+  return helper_limit < 0 ? helpers : std::min(helpers, helper_limit);
+}
+
+int set_ahead_helper_limit(int limit) { return std::exchange(helper_limit, limit); }
