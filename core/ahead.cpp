@@ -1,7 +1,10 @@
 #include "core/ahead.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <thread>
+#include <vector>
 
 namespace ahead {
 
@@ -29,5 +32,21 @@ void page_write() {
 }
 
 unsigned long page_writes() { return writes; }
+
+void in_bands(long long count, long long least, const std::function<void(long long, long long)>& band) {
+  constexpr long long MOST_BANDS = 8;
+  const long long cores = std::max(1u, std::thread::hardware_concurrency());
+  const long long bands = std::min({MOST_BANDS, cores, least > 0 ? count / least : 1});
+  if (bands <= 1) {
+    band(0, count);
+    return;
+  }
+  std::vector<std::thread> helpers;
+  const long long each = (count + bands - 1) / bands;
+  for (long long from = each; from < count; from += each)
+    helpers.emplace_back([&band, from, to = std::min(count, from + each)] { band(from, to); });
+  band(0, std::min(count, each));
+  for (std::thread& t : helpers) t.join();
+}
 
 }  // namespace ahead

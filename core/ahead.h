@@ -6,6 +6,8 @@
 // thread, which then gives exactly what a run without helpers gives.
 #pragma once
 
+#include <functional>
+
 namespace ahead {
 
 // Thrown on a helper thread where the work would write what it shares.
@@ -33,5 +35,10 @@ void page_write();
 
 // The main thread's count of page writes so far.
 unsigned long page_writes();
+
+// Runs band(from, to) over consecutive parts [from, to) of 0..count, on
+// helper threads when there are at least `least` items a part, else in one
+// call on this thread. For work whose parts touch only their own items.
+void in_bands(long long count, long long least, const std::function<void(long long from, long long to)>& band);
 
 }  // namespace ahead

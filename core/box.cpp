@@ -69,6 +69,17 @@ int copybox(const pixmap* source, int x, int y, int w, int h, pixmap* target, st
 }
 
 void delete_box(list* boxes, box* b) {
-  list_del(boxes, b);
+  // A box is in its list once, so the element a walk stands on, when it holds
+  // the box, is the one list_del would find (a pass deleting the box it is at
+  // then needs no search through the list).
+  list_element* here = nullptr;
+  for (int level = boxes->level; level >= 0 && !here; level--) {
+    list_element* e = list_walk_current(boxes, level);
+    if (e && e->data == b && !e->removed) here = e;
+  }
+  if (here)
+    list_del_element(boxes, here);
+  else
+    list_del(boxes, b);
   free_box(b);
 }

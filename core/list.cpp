@@ -121,13 +121,17 @@ list_element* list_element_from_data(list* l, void* data) {
 int list_del(list* l, void* data) {
   list_element* e = list_element_from_data(l, data);
   if (!e) return 1;
+  list_del_element(l, e);
+  return 0;
+}
+
+void list_del_element(list* l, list_element* e) {
   for (int i = l->level; i >= 0; i--)
     if (l->current[i] == e) l->fix[i] = e;
   unlink(l, e);
   e->removed = true;
   e->next_removed = l->removed;
   l->removed = e;
-  return 0;
 }
 
 void list_free(list* l) {

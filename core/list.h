@@ -36,6 +36,8 @@ int list_app(list* l, void* data);
 int list_ins(list* l, void* data_before, void* data);
 list_element* list_element_from_data(list* l, void* data);
 int list_del(list* l, void* data);
+// Deletes the element e, linked in the list (list_del once it is found).
+void list_del_element(list* l, list_element* e);
 // Releases every element and the walk arrays; leaves an empty list.
 void list_free(list* l);
 int list_higher_level(list* l);

@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+
+#include "core/ahead.h"
 
 namespace {
 
@@ -81,12 +84,22 @@ struct interior_greys {
   std::int64_t count[GREYS] = {};
 };
 
+// Rows of a band a helper thread counts or maps: bands of a whole page, not
+// of the small windows of the tests.
+constexpr long long BAND_ROWS = 256;
+
 interior_greys interior_of(const unsigned char* image, int stride, int x0, int y0, int width, int height) {
   interior_greys in;
   grey_range& r = in.range;
-  for (int y = y0 + 1; y <= y0 + height - 2; y++) {
-    count_greys(image + offset(stride, x0 + 1, y), width - 2, in.count);
-  }
+  // Counted in bands of rows on helper threads; the sums are the same.
+  std::mutex sum;
+  ahead::in_bands(std::max(0, height - 2), BAND_ROWS, [&](long long from, long long to) {
+    std::int64_t count[GREYS] = {};
+    for (long long y = y0 + 1 + from; y < y0 + 1 + to; y++)
+      count_greys(image + offset(stride, x0 + 1, static_cast<int>(y)), width - 2, count);
+    const std::lock_guard<std::mutex> lock(sum);
+    for (int v = 0; v < GREYS; v++) in.count[v] += count[v];
+  });
   // The range from the counts: one pass over 256 values, not a test per pixel.
   for (int v = 0; v < GREYS; v++) {
     if (in.count[v] == 0) continue;
@@ -145,14 +158,12 @@ int otsu(const unsigned char* image, int /*rows*/, int stride, int x0, int y0, i
   int gmax = 0;
   if (image && width > 0 && height > 0) {
     const int step = height / MAX_SAMPLED_ROWS + 1;
-    for (int dy = 0; dy < height; dy += step) {
-      const unsigned char* row = image + offset(stride, x0, y0 + dy);
-      for (int dx = 0; dx < width; dx++) {
-        const int v = row[dx];
-        count[v]++;
-        if (v > gmax) gmax = v;
-        if (v < gmin) gmin = v;
-      }
+    for (int dy = 0; dy < height; dy += step) count_greys(image + offset(stride, x0, y0 + dy), width, count);
+    // The range from the counts, as in interior_of.
+    for (int v = 0; v < GREYS; v++) {
+      if (count[v] == 0) continue;
+      gmin = std::min(gmin, v);
+      gmax = std::max(gmax, v);
     }
   }
   std::int64_t n = 0;
@@ -211,8 +222,8 @@ int thresholding(unsigned char* image, int /*rows*/, int stride, int x0, int y0,
   // Each grey maps to one grey: compute the 256 results once, then look them up.
   unsigned char table[GREYS];
   for (int v = 0; v < GREYS; v++) table[v] = static_cast<unsigned char>(mapped(v));
-  for (int y = y0; y < y0 + height; y++) {
-    map_greys(image + offset(stride, x0, y), width, table);
-  }
+  ahead::in_bands(height, BAND_ROWS, [&](long long from, long long to) {
+    for (long long y = y0 + from; y < y0 + to; y++) map_greys(image + offset(stride, x0, static_cast<int>(y)), width, table);
+  });
   return t;
 }

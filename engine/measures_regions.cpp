@@ -214,18 +214,28 @@ int mark_nn(pixmap* p, int x, int y, int cs, int mark) {
   return frame_nn(p, x, y, &x0, &x1, &y0, &y1, cs, mark, connectivity);
 }
 
+namespace {
+constexpr long long CLEARED_BAND_ROWS = 256;
+}  // namespace
+
 void clr_bits(pixmap* p, int x0, int x1, int y0, int y1) {
   if (!usable(p)) return;
   if (x0 < 0) x0 = 0;
   if (x1 >= p->x) x1 = p->x - 1;
   if (y0 < 0) y0 = 0;
   if (y1 >= p->y) y1 = p->y - 1;
+  if (x1 < x0 || y1 < y0) return;
   // Through a row pointer: a byte store could change p->p or p->x as far as
   // the compiler knows, so indexing through p reloads them at every pixel.
-  for (int y = y0; y <= y1; ++y) {
-    unsigned char* row = p->p + static_cast<std::size_t>(y) * static_cast<std::size_t>(p->x);
-    for (int x = x0; x <= x1; ++x) row[x] &= 0xF8;
-  }
+  // A whole page is cleared in bands of rows on helper threads.
+  unsigned char* const base = p->p;
+  const std::size_t stride = static_cast<std::size_t>(p->x);
+  ahead::in_bands(y1 - y0 + 1, CLEARED_BAND_ROWS, [=](long long from, long long to) {
+    for (long long y = y0 + from; y < y0 + to; ++y) {
+      unsigned char* row = base + static_cast<std::size_t>(y) * stride;
+      for (int x = x0; x <= x1; ++x) row[x] &= 0xF8;
+    }
+  });
 }
 
 namespace {

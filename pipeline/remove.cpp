@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "core/list.h"
@@ -14,12 +15,31 @@ namespace {
 
 constexpr int PAINTED_OUT = 0xF8;  // paper, marker bits clear
 
+// The box lies on the page (with `margin` pixels around it), so its rows can
+// be read and written straight.
+bool on_page(const pixmap* p, const box* b, int margin) {
+  return b->x0 - margin >= 0 && b->y0 - margin >= 0 && b->x1 + margin < p->x && b->y1 + margin < p->y &&
+         b->x0 <= b->x1 && b->y0 <= b->y1;
+}
+
+unsigned char* row_at(const pixmap* p, int x, int y) {
+  return p->p + static_cast<std::size_t>(x) + static_cast<std::size_t>(y) * static_cast<std::size_t>(p->x);
+}
+
 int ink_count(const pixmap* p, const box* b, int cs) {
   const pixel_reader read(p);
   std::int64_t n = 0;
-  for (int y = b->y0; y <= b->y1; y++)
-    for (int x = b->x0; x <= b->x1; x++)
-      if (read.ink(x, y, cs)) n++;
+  if (read.unfiltered() && on_page(p, b, 0)) {
+    // Straight from the rows: a pixel is its grey bits.
+    for (int y = b->y0; y <= b->y1; y++) {
+      const unsigned char* row = row_at(p, b->x0, y);
+      for (int i = 0; i <= b->x1 - b->x0; i++) n += (row[i] & 0xF8) < cs;
+    }
+  } else {
+    for (int y = b->y0; y <= b->y1; y++)
+      for (int x = b->x0; x <= b->x1; x++)
+        if (read.ink(x, y, cs)) n++;
+  }
   return static_cast<int>(std::min<std::int64_t>(n, INT_MAX));
 }
 
@@ -28,8 +48,12 @@ void remove_speck(job_record* job, box* b) {
   job->width_sum -= box_width(b);
   job->height_sum -= box_height(b);
   job->numC--;
-  for (int y = b->y0; y <= b->y1; y++)
-    for (int x = b->x0; x <= b->x1; x++) put(&job->page, x, y, 0, PAINTED_OUT);
+  if (on_page(&job->page, b, 0)) {
+    for (int y = b->y0; y <= b->y1; y++) std::memset(row_at(&job->page, b->x0, y), PAINTED_OUT, box_width(b));
+  } else {
+    for (int y = b->y0; y <= b->y1; y++)
+      for (int x = b->x0; x <= b->x1; x++) put(&job->page, x, y, 0, PAINTED_OUT);
+  }
   delete_box(&job->boxes, b);
 }
 
@@ -88,6 +112,21 @@ int fill_pin_holes(job_record* job) {
     box* b = static_cast<box*>(data);
     b->dots = 0;
     if (b->x1 - b->x0 <= 16 || b->y1 - b->y0 <= 30) return;
+    if (on_page(page, b, 0)) {
+      // The pixels tested and their neighbours lie on the page: bytes read
+      // straight, row by row (see smooth_box_rows: the same result).
+      const std::ptrdiff_t stride = page->x;
+      for (int y = b->y0 + 1; y < b->y1; y++) {
+        unsigned char* const row = row_at(page, 0, y);  // kept: a byte store could move page->p as far as the compiler knows
+        for (int x = b->x0 + 1; x < b->x1; x++) {
+          unsigned char* c = row + x;
+          if (*c < cs || c[-1] >= cs || c[1] >= cs || c[-stride] >= cs || c[stride] >= cs) continue;
+          *c = 0;
+          filled++;
+        }
+      }
+      return;
+    }
     for (int x = b->x0 + 1; x < b->x1; x++)
       for (int y = b->y0 + 1; y < b->y1; y++) {
         if (stored(page, x, y) < cs) continue;
@@ -101,18 +140,45 @@ int fill_pin_holes(job_record* job) {
   return filled;
 }
 
+// A notch to fill or a spur to cut: the pixel and its four neighbours.
+bool smoothed(int l, int r, int u, int d, int c, int cs) {
+  const bool ci = c < cs;
+  const bool li = l < cs, ri = r < cs, ui = u < cs, di = d < cs;
+  return (li && ri && !ci && (ui || di)) || (!li && !ri && ci && (!ui || !di)) || (ui && di && !ci && (li || ri)) ||
+         (!ui && !di && ci && (!li || !ri));
+}
+
 // One pixel of a thick stroke's outline: notches filled, spurs cut. Returns
 // whether it changed.
 // The reader is the page's (writing pixels leaves its filter as it is).
 bool smooth_pixel(pixmap* page, const pixel_reader& read, int x, int y, int cs) {
   const int l = read(x - 1, y), r = read(x + 1, y);
   const int u = read(x, y - 1), d = read(x, y + 1);
-  const bool ci = read(x, y) < cs;
-  const bool li = l < cs, ri = r < cs, ui = u < cs, di = d < cs;
-  const bool change = (li && ri && !ci && (ui || di)) || (!li && !ri && ci && (!ui || !di)) ||
-                      (ui && di && !ci && (li || ri)) || (!ui && !di && ci && (!li || !ri));
+  const bool change = smoothed(l, r, u, d, read(x, y), cs);
   if (change) put(page, x, y, 0, ((l + r + u + d) / 4) & ~7);
   return change;
+}
+
+// The same for every pixel of a box, reading and writing the rows straight:
+// the box and the pixels around it lie on an unfiltered page, so a pixel is
+// its grey bits. Row by row instead of column by column, which reads the
+// page in the order it is stored and gives the same result: either way a
+// pixel sees its left and upper neighbours already done and its right and
+// lower ones not yet.
+int smooth_box_rows(pixmap* page, const box* b, int cs) {
+  const std::ptrdiff_t stride = page->x;
+  int changes = 0;
+  for (int y = b->y0; y <= b->y1; y++) {
+    unsigned char* const row = row_at(page, 0, y);  // kept, as in fill_pin_holes
+    for (int x = b->x0; x <= b->x1; x++) {
+      unsigned char* c = row + x;
+      const int l = c[-1] & 0xF8, r = c[1] & 0xF8, u = c[-stride] & 0xF8, d = c[stride] & 0xF8;
+      if (!smoothed(l, r, u, d, *c & 0xF8, cs)) continue;
+      *c = static_cast<unsigned char>(((l + r + u + d) / 4) & ~7);
+      changes++;
+    }
+  }
+  return changes;
 }
 
 bool small_in_height(long long h, const job_record* job) {
@@ -206,6 +272,10 @@ int smooth_borders(job_record* job) {
     if (box_width(b) <= 6 || box_height(b) <= 15 || b->c == PICTURE) return;
     if (mean_thickness(b) <= 4) return;
     const pixel_reader read(&job->page);
+    if (read.unfiltered() && on_page(&job->page, b, 1)) {
+      changes += smooth_box_rows(&job->page, b, cs);
+      return;
+    }
     for (int x = b->x0; x <= b->x1; x++)
       for (int y = b->y0; y <= b->y1; y++)
         if (smooth_pixel(&job->page, read, x, y, cs)) changes++;
