@@ -1,5 +1,6 @@
 #include "pipeline/glue.h"
 
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -65,6 +66,7 @@ struct gluer {
   pixmap* page;
   list* boxes;
   int cs;
+  bool by_line;  // the list is in line order, so a line's boxes follow one another
   int glued = 0;
 
   bool has_ink(int xa, int xb, int ya, int yb) const { return get_bw(xa, xb, ya, yb, page, cs, 1) == 1; }
@@ -82,15 +84,33 @@ struct gluer {
     free_box(b);
   }
 
-  // Walks the whole list; every box of a's line that the rule accepts
-  // (rule(b) true) is merged into a.
+  // Every box of a's line that the rule accepts (rule(b) true), in list
+  // order, is merged into a.
   template <class Rule>
   void absorb(box* a, Rule&& rule) {
-    list_walk(boxes, [&](void* data) {
-      box* b = static_cast<box*>(data);
+    auto take = [&](box* b) {
       if (b == a || b->c == PICTURE || b->line < 0 || b->line != a->line) return;
       if (rule(*b)) merge(a, b);
-    });
+    };
+    if (list_element* here = by_line ? element_of(a) : nullptr) {
+      // The boxes of a's line are the run of elements around a's: the walk
+      // of the whole list would skip every other box.
+      list_element* e = here;
+      while (e->prev && as_box(e->prev->data)->line == a->line) e = e->prev;
+      while (e && as_box(e->data)->line == a->line) {
+        list_element* const next = e->next;  // merge deletes only the box it takes, never a
+        take(as_box(e->data));
+        e = next;
+      }
+      return;
+    }
+    list_walk(boxes, [&](void* data) { take(as_box(data)); });
+  }
+
+  // a's element: the one the outer walk stands on.
+  list_element* element_of(const box* a) const {
+    list_element* e = list_walk_current(boxes, boxes->level);
+    return e && e->data == a && !e->removed ? e : nullptr;
   }
 
   void pieces_above_below(box* a, int mX) {
@@ -148,13 +168,26 @@ bool within_line(const box& a) {
   return true;
 }
 
+// The list holds the boxes by line (as sorted before gluing): line numbers
+// never fall along it.
+bool in_line_order(list* boxes) {
+  bool ordered = true;
+  int line = INT_MIN;
+  list_walk(boxes, [&](void* data) {
+    const int l = as_box(data)->line;
+    if (l < line) ordered = false;
+    line = l;
+  });
+  return ordered;
+}
+
 }  // namespace
 
 int glue_broken_chars(pixmap* page) {
   job_record* job = JOB;
   const bool any_verbose = job->verbose != 0;
   if (any_verbose) std::fprintf(stderr, "# glue broken chars ...");
-  gluer g{page, &job->boxes, job->cs};
+  gluer g{page, &job->boxes, job->cs, in_line_order(&job->boxes)};
   list_walk(&job->boxes, [&](void* data) {
     box* a = static_cast<box*>(data);
     if (!within_line(*a)) return;

@@ -69,7 +69,14 @@ class read_ahead {
     std::unique_lock<std::mutex> lock(mutex_);
     CHECK_INVARIANT(position_ < boxes_.size() && boxes_[position_] == b);
     const std::size_t i = position_;
-    finished_.wait(lock, [&] { return slot(i).done && slot(i).index == i; });
+    // While its box is not worked out, the loop works ahead as a helper does.
+    while (!(slot(i).done && slot(i).index == i)) {
+      if (may_hand_out()) {
+        work_ahead(lock);
+        continue;
+      }
+      finished_.wait(lock);
+    }
     result r = std::move(slot(i));
     slot(i).done = false;
     position_++;
@@ -101,21 +108,30 @@ class read_ahead {
   bool holds(const result& r) const { return !r.redo && (r.flag_before == flag_ || !r.flag_decided); }
 
   void help() {
-    const ahead::helper_scope helper;
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
       work_.wait(lock, [&] { return stopping_ || may_hand_out(); });
       if (stopping_) return;
-      const std::size_t i = next_++;
-      const int flag = flag_;
-      working_++;
-      lock.unlock();
-      result r = work_out(i, flag);
-      lock.lock();
-      working_--;
-      slot(i) = std::move(r);
-      finished_.notify_all();
+      work_ahead(lock);
     }
+  }
+
+  // Works out the next box handed out, under the helpers' rules (on the
+  // main thread too, while it waits); the lock is held on entry and exit.
+  void work_ahead(std::unique_lock<std::mutex>& lock) {
+    const std::size_t i = next_++;
+    const int flag = flag_;
+    working_++;
+    lock.unlock();
+    result r;
+    {
+      const ahead::helper_scope helper;
+      r = work_out(i, flag);
+    }
+    lock.lock();
+    working_--;
+    slot(i) = std::move(r);
+    finished_.notify_all();
   }
 
   // A helper's decision for box i, starting from the flag the loop has now.
