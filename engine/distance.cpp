@@ -49,7 +49,7 @@ int distance_below(const pixmap* p1, const box* box1, const pixmap* p2, const bo
   const int w2 = box_width(box2), h2 = box_height(box2);
   const int W = w1 > w2 ? w1 : w2;
   const int H = h1 > h2 ? h1 : h2;
-  if (std::abs(w1 - w2) > W / 16 + 1 || std::abs(h1 - h2) > H / 16 + 1) return 100;
+  if (!comparable_sizes(w1, h1, w2, h2)) return SIZES_APART;
 
   const pixel_reader read1(p1), read2(p2);
   std::int64_t good = 0, bad = 0;

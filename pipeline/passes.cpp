@@ -150,6 +150,7 @@ class reference_search {
     list_walk(&JOB->boxes, [&](void* data) {
       index_of_[as_box(data)] = static_cast<int>(boxes_.size());
       boxes_.push_back(as_box(data));
+      sizes_.push_back({box_width(as_box(data)), box_height(as_box(data))});
       at_start_.push_back(is_reference(as_box(data), nullptr));
     });
     added_at_ = std::make_unique<std::atomic<std::size_t>[]>(boxes_.size());
@@ -197,12 +198,17 @@ class reference_search {
   static constexpr std::size_t NEVER = SIZE_MAX;
 
   // The search in list order; nothing comes nearer than 0, so it ends there.
+  // The boxes' sizes are kept beside them: most boxes are too different in
+  // size to be compared, which the sizes alone tell.
   template <class Reference>
   nearest_reference nearest_among(const box* target, Reference is_ref) const {
     nearest_reference best;
+    const int w = box_width(target), h = box_height(target);
     for (std::size_t i = 0; i < boxes_.size() && best.distance > 0; i++) {
       if (!is_ref(i)) continue;
-      const int e = distance_below(page_, target, page_, boxes_[i], cs_, best.distance);
+      const int e = comparable_sizes(w, h, sizes_[i].w, sizes_[i].h)
+                        ? distance_below(page_, target, page_, boxes_[i], cs_, best.distance)
+                        : SIZES_APART;
       if (e >= best.distance) continue;
       best = {e, static_cast<int>(i)};
     }
@@ -211,7 +217,11 @@ class reference_search {
 
   const pixmap* page_;
   int cs_;
+  struct size {
+    int w, h;
+  };
   std::vector<box*> boxes_;
+  std::vector<size> sizes_;     // the step changes no box's size
   std::vector<bool> at_start_;  // a reference when the step began
   std::unordered_map<const box*, int> index_of_;
   std::vector<int> added_;  // boxes that have become references since, in the order they did (main thread)
