@@ -88,7 +88,9 @@ class read_ahead {
   }
 
  private:
-  static constexpr std::size_t READ_AHEAD = 64;  // decisions worked out but not yet taken, at most
+  // Decisions worked out but not yet taken, at most: enough for the helpers
+  // to go on past a box that takes long (a picture, a glued word).
+  static constexpr std::size_t READ_AHEAD = 256;
 
   struct result {
     std::size_t index = 0;
