@@ -172,11 +172,14 @@ class reference_search {
     nearest_reference found = a.nearest;
     if (found.index >= 0 && !is_reference(boxes_[static_cast<std::size_t>(found.index)], target))
       return nearest_among(target, [&](std::size_t i) { return is_reference(boxes_[i], target); });
+    const int w = box_width(target), h = box_height(target);
     for (std::size_t k = a.knew; k < added_.size(); k++) {
       const int i = added_[k];
       const box* b = boxes_[static_cast<std::size_t>(i)];
       if (b == target) continue;
-      const int e = distance_below(page_, target, page_, b, cs_, found.distance + 1);
+      const size& s = sizes_[static_cast<std::size_t>(i)];
+      const int e = comparable_sizes(w, h, s.w, s.h) ? distance_below(page_, target, page_, b, cs_, found.distance + 1)
+                                                     : SIZES_APART;
       if (nearer(e, i, found)) found = {e, i};
     }
     return found;

@@ -2,14 +2,16 @@
 
 namespace {
 
-constexpr unsigned MAX_HELPERS = 8;
+// One worker a core, the loop's own thread being one of them (it works ahead
+// too while it waits); beyond a dozen helpers the loops gain no more.
+constexpr unsigned MAX_HELPERS = 12;
 int helper_limit = -1;
 
 }  // namespace
 
 int ahead_helpers() {
   const unsigned cores = std::thread::hardware_concurrency();
-  const int helpers = cores > 1 ? static_cast<int>(std::min(cores, MAX_HELPERS)) : 0;
+  const int helpers = cores > 1 ? static_cast<int>(std::min(cores - 1, MAX_HELPERS)) : 0;
   return helper_limit < 0 ? helpers : std::min(helpers, helper_limit);
 }
 

@@ -27,8 +27,8 @@
 #include "core/pixel.h"
 #include "engine/families.h"
 
-// Helper threads to use on this machine (at most 8, none on one core or
-// under the limit below).
+// Helper threads to use on this machine (one less than its cores, at most
+// 12; none on one core or under the limit below).
 int ahead_helpers();
 
 // The most helpers ahead_helpers gives (-1: no limit); returns the old
