@@ -36,6 +36,17 @@ void page_write();
 // The main thread's count of page writes so far.
 unsigned long page_writes();
 
+// The helper threads are made once and kept for the run: making a dozen
+// threads costs more than a pass's work on a small page. The main thread
+// uses them for one piece of work at a time.
+// Helper threads this machine gives (one less than its cores, at most 12).
+int helper_count();
+// Starts work(k) for k = 0 .. count - 1, each on a helper thread, and returns
+// at once: the number started, 0 while helpers are at other work.
+int start_helpers(int count, std::function<void(int k)> work);
+// Waits until the work started last has returned on every helper.
+void join_helpers();
+
 // Runs band(from, to) over consecutive parts [from, to) of 0..count, on
 // helper threads when there are at least `least` items a part, else in one
 // call on this thread. For work whose parts touch only their own items.

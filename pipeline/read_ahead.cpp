@@ -1,17 +1,17 @@
 #include "pipeline/read_ahead.h"
 
+#include "core/ahead.h"
+
 namespace {
 
-// One worker a core, the loop's own thread being one of them (it works ahead
-// too while it waits); beyond a dozen helpers the loops gain no more.
-constexpr unsigned MAX_HELPERS = 12;
 int helper_limit = -1;
 
 }  // namespace
 
+// One worker a core, the loop's own thread being one of them (it works ahead
+// too while it waits).
 int ahead_helpers() {
-  const unsigned cores = std::thread::hardware_concurrency();
-  const int helpers = cores > 1 ? static_cast<int>(std::min(cores - 1, MAX_HELPERS)) : 0;
+  const int helpers = ahead::helper_count();
   return helper_limit < 0 ? helpers : std::min(helpers, helper_limit);
 }
 

@@ -49,7 +49,7 @@ class read_ahead {
     flag_ = ocr1_vertical_detected();
     results_.resize(std::min(boxes_.size(), READ_AHEAD));
     const int count = std::min<int>(helpers, static_cast<int>(boxes_.size()));
-    for (int i = 0; i < count; i++) helpers_.emplace_back([this] { help(); });
+    helpers_ = ahead::start_helpers(count, [this](int) { help(); });
   }
   ~read_ahead() {
     {
@@ -57,7 +57,7 @@ class read_ahead {
       stopping_ = true;
     }
     work_.notify_all();
-    for (std::thread& t : helpers_) t.join();
+    if (helpers_ > 0) ahead::join_helpers();
   }
   read_ahead(const read_ahead&) = delete;
   read_ahead& operator=(const read_ahead&) = delete;
@@ -65,7 +65,7 @@ class read_ahead {
   // The decision for the next box of the list (b), as the loop without
   // helpers would work it out now.
   Decision take(box* b) {
-    if (helpers_.empty()) return decide_(b);
+    if (helpers_ == 0) return decide_(b);
     std::unique_lock<std::mutex> lock(mutex_);
     CHECK_INVARIANT(position_ < boxes_.size() && boxes_[position_] == b);
     const std::size_t i = position_;
@@ -178,7 +178,7 @@ class read_ahead {
   std::vector<box*> boxes_;
   decide_fn decide_;
   std::vector<result> results_;  // a ring: the helpers work at most this far ahead
-  std::vector<std::thread> helpers_;
+  int helpers_ = 0;  // at work on this loop
   std::mutex mutex_;
   std::condition_variable work_, finished_;
   std::size_t next_ = 0;      // the next box to hand out
