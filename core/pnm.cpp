@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ahead.h"
 #include "core/fatal.h"
 
 extern char** environ;
@@ -353,6 +354,8 @@ void read_p6(std::FILE* f, pixel_buffer& buf, const pnm_header& h) {
   for (std::size_t i = 0; i < pixels; ++i) p[i] = static_cast<unsigned char>((p[3 * i] + p[3 * i + 1] + p[3 * i + 2]) / 3);
 }
 
+constexpr long long UNPACKED_BAND_ROWS = 256;
+
 // The packed rows go to the start of the buffer and are expanded in place
 // from the last pixel backwards: a pixel's byte never lies after the pixel.
 void read_p4(std::FILE* f, pixel_buffer& buf, const pnm_header& h) {
@@ -372,12 +375,22 @@ void read_p4(std::FILE* f, pixel_buffer& buf, const pnm_header& h) {
       for (int i = 0; i < 8; i++) t[b][i] = (b >> (7 - i)) & 1 ? 0 : 255;
     return t;
   }();
-  for (std::size_t y = height; y-- > 0;)
+  auto unpack_row = [&](std::size_t y) {
     for (std::size_t k = row_bytes; k-- > 0;) {
       const unsigned char packed = p[y * row_bytes + k];
       const std::size_t count = std::min<std::size_t>(8, width - 8 * k);
       std::memcpy(p + y * width + 8 * k, pixels_of[packed].data(), count);
     }
+  };
+  // The rows whose pixels lie past all the packed bytes overwrite none of
+  // them: those are unpacked first, in bands of rows on helper threads; the
+  // rows before them then from the last backwards, as above.
+  std::size_t first_free = height;  // the first row lying wholly past the packed bytes
+  while (first_free > 0 && (first_free - 1) * width >= height * row_bytes) first_free--;
+  ahead::in_bands(static_cast<long long>(height - first_free), UNPACKED_BAND_ROWS, [&](long long from, long long to) {
+    for (long long y = from; y < to; y++) unpack_row(first_free + static_cast<std::size_t>(y));
+  });
+  for (std::size_t y = first_free; y-- > 0;) unpack_row(y);
 }
 
 void read_p2(std::FILE* f, pixel_buffer& buf, const pnm_header& h) {
