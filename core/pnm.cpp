@@ -322,10 +322,23 @@ void report_header(std::FILE* f, const pnm_header& h) {
 
 // The first total bytes of raw data into the buffer, in steps, so the
 // buffer grows only as far as data really arrive.
+constexpr long long TOUCHED_BAND_BYTES = 128 << 10;
+
+// Touches the fresh memory a read is about to fill, in bands on helper
+// threads: its pages then come in side by side instead of one by one as
+// the read reaches them.
+void touch(unsigned char* p, std::size_t n) {
+  if (ahead::helper_count() == 0) return;  // one thread gains nothing by it
+  ahead::in_bands(static_cast<long long>(n), TOUCHED_BAND_BYTES, [p](long long from, long long to) {
+    std::memset(p + from, 0, static_cast<std::size_t>(to - from));
+  });
+}
+
 void read_raw(std::FILE* f, pixel_buffer& buf, std::size_t total, int short_line) {
   for (std::size_t done = 0; done < total;) {
     const std::size_t step = std::min(total - done, first_buffer_bytes);
     buf.reserve(done + step);
+    touch(buf.p + done, step);
     if (std::fread(buf.p + done, 1, step, f) != step) pnm_fail(short_line, "read\n");
     done += step;
   }
