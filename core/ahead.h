@@ -1,9 +1,10 @@
-// Work done ahead on helper threads: the recognition loop lets helpers read
-// the boxes it is about to reach while it takes the results in order. A
-// helper shares the page with the main thread, so it must not write the
-// page, write standard error or end the run; where its work would, the work
-// is dropped (redo_in_order is thrown) and done again in order on the main
-// thread, which then gives exactly what a run without helpers gives.
+// Work done on helper threads. The recognition loops let helpers read the
+// boxes they are about to reach while they take the results in order
+// (pipeline/read_ahead.h). A helper shares the page with the main thread, so
+// it must not write the page, write standard error or end the run; where
+// its work would, the work is dropped (redo_in_order is thrown) and done
+// again in order on the main thread, which then gives exactly what a run
+// without helpers gives. Page-wide passes split their rows into bands.
 #pragma once
 
 #include <functional>

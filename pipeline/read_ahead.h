@@ -1,14 +1,15 @@
 // Loops over boxes whose work can run ahead on helper threads: the
-// recognition loop and the division of touching characters. Each loop has
-// a decision, worked out from a box and the page without changing either
-// (whatletter's readings, run on a copy of the box), and applies it in its
-// own order. Helpers work the decisions out in that order and the loop takes
-// a helper's decision when it holds for the run as it stands: the work wrote
-// nothing it shares, and the quick rule's flag either had no say or still
-// has the value the work started from. Any other decision is worked out
-// again on the main thread with the helpers paused; when that writes the
-// page, what the helpers worked out past it is dropped. So every decision,
-// the page and standard error are those of a run without helpers.
+// recognition loop, the comparison with known boxes (which brings each
+// answer up to date itself) and the division of touching characters. Each
+// loop has a decision, worked out from a box and the page without changing
+// either (whatletter's readings, run on a copy of the box), and applies it
+// in its own order. Helpers work the decisions out in that order and the
+// loop takes a helper's decision when it holds for the run as it stands:
+// the work wrote nothing it shares, and the quick rule's flag either had no
+// say or still has the value the work started from. Any other decision is
+// worked out again on the main thread with the helpers paused; when that
+// writes the page, what the helpers worked out past it is dropped. So every
+// decision, the page and standard error are those of a run without helpers.
 #pragma once
 
 #include <algorithm>
