@@ -1,5 +1,7 @@
 #include "core/ahead.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <cstdarg>
 #include <condition_variable>
@@ -72,8 +74,19 @@ helper_pool& pool() {
 
 }  // namespace
 
+namespace {
+
+// The cores the process may run on (its affinity), else the machine's.
+unsigned usable_cores() {
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return static_cast<unsigned>(CPU_COUNT(&set));
+  return std::thread::hardware_concurrency();
+}
+
+}  // namespace
+
 int helper_count() {
-  const unsigned cores = std::thread::hardware_concurrency();
+  static const unsigned cores = usable_cores();
   return cores > 1 ? static_cast<int>(std::min(cores - 1, MOST_HELPERS)) : 0;
 }
 
