@@ -72,10 +72,6 @@ helper_pool& pool() {
   return *p;
 }
 
-}  // namespace
-
-namespace {
-
 // The cores the process may run on (its affinity), else the machine's.
 unsigned usable_cores() {
   cpu_set_t set;

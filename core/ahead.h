@@ -40,7 +40,8 @@ unsigned long page_writes();
 // The helper threads are made once and kept for the run: making a dozen
 // threads costs more than a pass's work on a small page. The main thread
 // uses them for one piece of work at a time.
-// Helper threads this machine gives (one less than its cores, at most 12).
+// Helper threads to use: one less than the cores the process may run on, at
+// most 12.
 int helper_count();
 // Starts work(k) for k = 0 .. count - 1, each on a helper thread, and returns
 // at once: the number started, 0 while helpers are at other work.

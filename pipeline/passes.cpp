@@ -1,6 +1,5 @@
 #include "pipeline/passes.h"
 
-#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
@@ -172,14 +171,10 @@ class reference_search {
     nearest_reference found = a.nearest;
     if (found.index >= 0 && !is_reference(boxes_[static_cast<std::size_t>(found.index)], target))
       return nearest_among(target, [&](std::size_t i) { return is_reference(boxes_[i], target); });
-    const int w = box_width(target), h = box_height(target);
     for (std::size_t k = a.knew; k < added_.size(); k++) {
       const int i = added_[k];
-      const box* b = boxes_[static_cast<std::size_t>(i)];
-      if (b == target) continue;
-      const size& s = sizes_[static_cast<std::size_t>(i)];
-      const int e = comparable_sizes(w, h, s.w, s.h) ? distance_below(page_, target, page_, b, cs_, found.distance + 1)
-                                                     : SIZES_APART;
+      if (boxes_[static_cast<std::size_t>(i)] == target) continue;
+      const int e = distance_to(target, static_cast<std::size_t>(i), found.distance + 1);
       if (nearer(e, i, found)) found = {e, i};
     }
     return found;
@@ -200,18 +195,21 @@ class reference_search {
  private:
   static constexpr std::size_t NEVER = SIZE_MAX;
 
+  // distance_below from the target to box i. The boxes' sizes are kept
+  // beside them: most boxes are too different in size to be compared, which
+  // the sizes alone tell.
+  int distance_to(const box* target, std::size_t i, int limit) const {
+    if (!comparable_sizes(box_width(target), box_height(target), sizes_[i].w, sizes_[i].h)) return SIZES_APART;
+    return distance_below(page_, target, page_, boxes_[i], cs_, limit);
+  }
+
   // The search in list order; nothing comes nearer than 0, so it ends there.
-  // The boxes' sizes are kept beside them: most boxes are too different in
-  // size to be compared, which the sizes alone tell.
   template <class Reference>
   nearest_reference nearest_among(const box* target, Reference is_ref) const {
     nearest_reference best;
-    const int w = box_width(target), h = box_height(target);
     for (std::size_t i = 0; i < boxes_.size() && best.distance > 0; i++) {
       if (!is_ref(i)) continue;
-      const int e = comparable_sizes(w, h, sizes_[i].w, sizes_[i].h)
-                        ? distance_below(page_, target, page_, boxes_[i], cs_, best.distance)
-                        : SIZES_APART;
+      const int e = distance_to(target, i, best.distance);
       if (e >= best.distance) continue;
       best = {e, static_cast<int>(i)};
     }

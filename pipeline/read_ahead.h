@@ -18,7 +18,6 @@
 #include <functional>
 #include <mutex>
 #include <new>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -28,8 +27,8 @@
 #include "core/pixel.h"
 #include "engine/families.h"
 
-// Helper threads to use on this machine (one less than its cores, at most
-// 12; none on one core or under the limit below).
+// Helper threads to use: ahead::helper_count(), or fewer under the limit
+// below.
 int ahead_helpers();
 
 // The most helpers ahead_helpers gives (-1: no limit); returns the old

@@ -102,6 +102,24 @@ int stored(const pixmap* p, int x, int y) {
   return p->p[static_cast<std::size_t>(x) + static_cast<std::size_t>(y) * p->x];
 }
 
+// The pin holes of one box, its bytes read straight (the pixels tested and
+// their neighbours lie on the page), row by row: the same result as column
+// by column, for the reason smooth_box_rows gives.
+int fill_box_rows(pixmap* page, const box* b, int cs) {
+  const std::ptrdiff_t stride = page->x;
+  int filled = 0;
+  for (int y = b->y0 + 1; y < b->y1; y++) {
+    unsigned char* const row = row_at(page, 0, y);  // kept: a byte store could move page->p as far as the compiler knows
+    for (int x = b->x0 + 1; x < b->x1; x++) {
+      unsigned char* c = row + x;
+      if (*c < cs || c[-1] >= cs || c[1] >= cs || c[-stride] >= cs || c[stride] >= cs) continue;
+      *c = 0;
+      filled++;
+    }
+  }
+  return filled;
+}
+
 // Fills single paper pixels whose four neighbours are ink, inside boxes
 // more than 17 wide and 31 high; border rows and columns stay.
 int fill_pin_holes(job_record* job) {
@@ -113,18 +131,7 @@ int fill_pin_holes(job_record* job) {
     b->dots = 0;
     if (b->x1 - b->x0 <= 16 || b->y1 - b->y0 <= 30) return;
     if (on_page(page, b, 0)) {
-      // The pixels tested and their neighbours lie on the page: bytes read
-      // straight, row by row (see smooth_box_rows: the same result).
-      const std::ptrdiff_t stride = page->x;
-      for (int y = b->y0 + 1; y < b->y1; y++) {
-        unsigned char* const row = row_at(page, 0, y);  // kept: a byte store could move page->p as far as the compiler knows
-        for (int x = b->x0 + 1; x < b->x1; x++) {
-          unsigned char* c = row + x;
-          if (*c < cs || c[-1] >= cs || c[1] >= cs || c[-stride] >= cs || c[stride] >= cs) continue;
-          *c = 0;
-          filled++;
-        }
-      }
+      filled += fill_box_rows(page, b, cs);
       return;
     }
     for (int x = b->x0 + 1; x < b->x1; x++)
