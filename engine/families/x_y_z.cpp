@@ -274,31 +274,25 @@ verdict read_z(const view& v) {
   return {static_cast<charcode>(v.high ? 'Z' : 'z'), weight};
 }
 
+// The family's blocks in the order they run, each with the size a shape
+// must exceed (dx, dy) for it.
+struct guarded_block {
+  int wider_than, taller_than;
+  verdict (*read)(const view& v);
+};
+
+constexpr guarded_block blocks[] = {
+    {2, 3, read_plain_x}, {4, 4, read_serif_x}, {2, 3, read_valley_y}, {2, 3, read_three_stroke_y}, {3, 3, read_z},
+};
+
 }  // namespace
 
 charcode ocr0p5(box* b, pixmap* shape, int cs) {
   const view v{read_view(b, shape, cs)};
-  const int dx = v.dx, dy = v.dy;
   charcode code = NOT_RECOGNIZED;
-
-  if (dx > 2 && dy > 3) {
-    const verdict read = read_plain_x(v);
-    if (recorded(b, read)) code = read.letter;
-  }
-  if (dx > 4 && dy > 4) {
-    const verdict read = read_serif_x(v);
-    if (recorded(b, read)) code = read.letter;
-  }
-  if (dx > 2 && dy > 3) {
-    const verdict read = read_valley_y(v);
-    if (recorded(b, read)) code = read.letter;
-  }
-  if (dx > 2 && dy > 3) {
-    const verdict read = read_three_stroke_y(v);
-    if (recorded(b, read)) code = read.letter;
-  }
-  if (dx > 3 && dy > 3) {
-    const verdict read = read_z(v);
+  for (const guarded_block& g : blocks) {
+    if (v.dx <= g.wider_than || v.dy <= g.taller_than) continue;
+    const verdict read = g.read(v);
     if (recorded(b, read)) code = read.letter;
   }
   return code;
